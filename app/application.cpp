@@ -5,7 +5,7 @@
 namespace kemlog::app {
 
 int RunApplication(platform::Ui& ui, Machine machine, PageMakers pages, MainWindowHook onStart) {
-  if (ui.ActivateExistingWindow(kMainWindowClass, kMainWindowTitle)) return 0;
+  if (!ui.ClaimSingleInstance(kMainWindowClass, kMainWindowTitle)) return 0;
   CZQN4170_ZEZureDlg window(MainWindowSetup{ui, machine.clock, machine.devices, std::move(machine.opener),
                                             std::move(machine.logFolder), std::move(machine.fontFiles),
                                             std::move(pages)});

@@ -27,12 +27,17 @@ std::string FormatCoordinate(double value) {
   return std::string(text, end);
 }
 
-void CHtmlMapDlg::LoadMapPage(std::string_view resourceBase) {
+std::span<const std::uint8_t> MapPageReachableResource(int id) {
+  std::span<const std::uint8_t> found = resources::FindProgramResource("HTML", id);
+  return found.empty() ? resources::FindProgramResource("PNG", id) : found;
+}
+
+void CHtmlMapDlg::LoadMapPage() {
   auto page = MapPageResource();
   std::string_view html(reinterpret_cast<const char*>(page.data()), page.size());
   // The view takes text; the byte order mark only marks the stored resource's encoding.
   if (html.starts_with(kByteOrderMark)) html.remove_prefix(kByteOrderMark.size());
-  view_.LoadHtml(html, resourceBase);
+  view_.LoadPage(html, MapPageReachableResource);
 }
 
 void CHtmlMapDlg::RunScript(std::string_view text) {

@@ -18,6 +18,9 @@ constexpr int kMarkerPictureId = 196;
 std::span<const std::uint8_t> MapPageResource();
 // The moving marker's picture (resource 196): a 24 x 24 RGBA PNG, which the page names "196".
 std::span<const std::uint8_t> MarkerPictureResource();
+// What the map page reaches by a relative address that is a resource id: the HTML resource of that
+// id, else the picture of that id.
+std::span<const std::uint8_t> MapPageReachableResource(int id);
 
 // "%f" of a value: fixed notation, six decimals, "." as decimal point whatever the locale.
 std::string FormatCoordinate(double value);
@@ -26,9 +29,9 @@ class CHtmlMapDlg {
  public:
   explicit CHtmlMapDlg(platform::WebView& view) : view_(view) {}
 
-  // Hands the map page to the view. `resourceBase` is the address the page's relative addresses
-  // resolve against, so that "196" reaches the marker picture. Loading again resets the page.
-  void LoadMapPage(std::string_view resourceBase);
+  // Hands the map page to the view with the program's resources, so that the page's "196" reaches
+  // the marker picture. Loading again resets the page.
+  void LoadMapPage();
 
   // Runs one call text in the page. Calls made before the page's document exists are dropped.
   void RunScript(std::string_view text);

@@ -97,10 +97,16 @@ class Canvas {
   virtual void PushClip(const Rect& rect) = 0;
   virtual void PopClip() = 0;
 
-  // An off-screen surface of the same backend, or nullptr when it cannot be made.
+  // An off-screen surface of the same backend, or nullptr when it cannot be made. A surface starts
+  // opaque black on every backend (as a fresh GDI bitmap does), and whatever is drawn on it blends
+  // over that, so its pixels stay opaque.
   virtual std::unique_ptr<Canvas> CreateSurface(int width, int height) = 0;
-  // Copies a surface made by CreateSurface of this backend with its top-left corner at `at`.
+  // Copies a surface made by CreateSurface of this backend with its top-left corner at `at`: its
+  // pixels replace those under it (a plain copy, no blending), inside the clip in force.
   virtual void CopySurface(const Canvas& surface, Point at) = 0;
+  // The pixels drawn so far, the canvas's size, top-left first, for canvases that keep them
+  // (surfaces, and every canvas of the headless backend). False for one that does not.
+  virtual bool ReadPixels(Picture& /*out*/) const { return false; }
 
   // The picture stretched from its full size into `target`, each channel through `matrix`, alpha
   // blended over what is there. An empty or inconsistent picture draws nothing. A canvas that cannot

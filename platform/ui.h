@@ -9,8 +9,21 @@
 // Keys: dialogs do not end on Enter or Esc (backends swallow both), so a popup that waits for a job
 // cannot be dismissed from the keyboard; only close requests and the program's own buttons end it.
 //
-// Threads: every call of Ui is made on the user-interface thread, except those marked
-// "any thread", which a worker may make while the user-interface thread sits in a modal loop.
+// Threads: every call of Ui is made on the user-interface thread, except those marked "any thread",
+// which a worker may make while the user-interface thread sits in a modal loop. Any-thread calls
+// never wait for the user-interface thread: they change state that every thread shares (list rows,
+// a progress position) and queue what the user-interface thread must do, then return. Still, the
+// user-interface thread waits for a worker only once the worker has made its last call here (its
+// close request), so that a backend whose request to a control is synchronous cannot deadlock.
+//
+// Order: everything a worker hands over with Post, PostEvent and PostClose, and the repaints its
+// Invalidate, InsertListRow, SetListCell and SetProgressPosition ask for, goes through one queue and
+// reaches the user-interface thread in the order in which the calls were made. So a download that
+// posts a file entry and then the popup's close request finds the entry in place once the popup has
+// closed. A close request or event for a window that has ended by then is dropped.
+//
+// Painting: a window paints when the toolkit asks it to (after Invalidate, a move, a show), never
+// during another window's handler, with its dialog's OnPaint first and its delegated controls after.
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +57,8 @@ class DialogHandler {
   virtual void OnListClick(ControlId /*list*/, int /*row*/) {}
   virtual void OnListDoubleClick(ControlId /*list*/, int /*row*/) {}
   virtual void OnPostedEvent(const PostedEvent& /*event*/) {}
+  // An item of the window's system menu was chosen (see AddSystemMenuItem).
+  virtual void OnSystemCommand(int /*commandId*/) {}
   // A close request. Return false for the default: a modal dialog ends its run (result 0), a child
   // dialog is left alone.
   virtual bool OnClose() { return false; }
@@ -98,6 +113,18 @@ class Ui {
   // Raises the window to the top of its siblings without moving it.
   virtual void BringToTop(WindowId window) = 0;
   virtual void Minimize(WindowId window) = 0;
+  // Hands a top-level window to the system's own move, as if its caption had been pressed: the
+  // window follows the mouse until the button is released. Call it from a left-button press; false
+  // when the system offers no such move (e.g. no window manager).
+  virtual bool StartSystemMove(WindowId window) = 0;
+  // The big and small icon of a top-level window (the task bar, the window switcher).
+  virtual void SetWindowIcon(WindowId window, const Picture& icon) = 0;
+  // Appends an item to a top-level window's system menu (an empty text appends a separator);
+  // choosing it calls OnSystemCommand(commandId). The menu opens where the system opens it and,
+  // for a window without a caption, at ShowSystemMenu.
+  virtual void AddSystemMenuItem(WindowId window, int commandId, std::string_view text) = 0;
+  // Opens the window's system menu at a point of its client area.
+  virtual void ShowSystemMenu(WindowId window, Point at) = 0;
   // Any thread: asks for a paint later (erase: clear the background first).
   virtual void Invalidate(WindowId window, bool erase = true) = 0;
   // Paints what is invalid now.
@@ -133,6 +160,7 @@ class Ui {
   virtual void DeleteAllListRows(WindowId list) = 0;
   // Any thread.
   virtual int ListRowCount(WindowId list) const = 0;
+  // Any thread.
   virtual std::string ListCell(WindowId list, int row, int column) const = 0;
   // -1 when no row is selected.
   virtual int SelectedListRow(WindowId list) const = 0;
@@ -141,6 +169,7 @@ class Ui {
   // --- Progress bar (range 0-100) -----------------------------------------------------------------
   // Any thread; the value is clamped to 0-100.
   virtual void SetProgressPosition(WindowId bar, int position) = 0;
+  // Any thread.
   virtual int ProgressPosition(WindowId bar) const = 0;
   virtual void SetProgressColours(WindowId bar, Colour barColour, Colour background) = 0;
 
@@ -165,9 +194,11 @@ class Ui {
   virtual Size ScreenSize() const = 0;
   // The work area of the monitor that holds the window (the primary monitor when none does).
   virtual Rect MonitorWorkArea(WindowId window) const = 0;
-  // Finds a top-level window of another instance by window class and title and brings it to the
-  // front; false when there is none.
-  virtual bool ActivateExistingWindow(std::string_view windowClass, std::string_view title) = 0;
+  // Claims the program's single instance, named by its main window's class and title. True when
+  // this process holds it now; false when another instance holds it, which has then been brought to
+  // the front (Win32: a top-level window of that class and title; elsewhere a local socket that
+  // the holder listens on, raising its window of that title).
+  virtual bool ClaimSingleInstance(std::string_view windowClass, std::string_view title) = 0;
   // Adds a font file to this process only; false when it could not be added.
   virtual bool AddPrivateFont(std::string_view path) = 0;
 };

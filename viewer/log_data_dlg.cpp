@@ -171,7 +171,7 @@ void CLogDataDlg::OnInitDialog(WindowId self) {
 
 void CLogDataDlg::CreateMap() {
   if (!mapView_.CreateInPlaceholder(self_, res::kLogMapPlaceholder)) return;
-  if (map::CHtmlMapDlg* map = mapView_.Host()) map->LoadMapPage(options_.mapResourceBase);
+  if (map::CHtmlMapDlg* map = mapView_.Host()) map->LoadMapPage();
 }
 
 bool CLogDataDlg::CheckMapService() const {
@@ -212,7 +212,7 @@ void CLogDataDlg::LayoutLogPage(int width, int height) {
 // map page and shows the map.
 void CLogDataDlg::OnPaint(platform::Canvas& /*canvas*/) {
   if (mapReady_ || !CheckMapService()) return;
-  if (map::CHtmlMapDlg* map = mapView_.Host()) map->LoadMapPage(options_.mapResourceBase);
+  if (map::CHtmlMapDlg* map = mapView_.Host()) map->LoadMapPage();
   ShowMap(true);
 }
 

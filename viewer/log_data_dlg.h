@@ -44,8 +44,6 @@ struct LogPageOptions {
   // Empty: the map is taken as reachable (a backend without a connection check).
   InternetCheck mapServiceReachable;
   GraphHooks graph;
-  // Where the map page's relative addresses (the marker picture "196") resolve.
-  std::string mapResourceBase = "res://kemlog.exe/";
 };
 
 inline constexpr int kLogPageWidth = 894;

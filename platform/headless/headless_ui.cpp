@@ -51,6 +51,10 @@ struct HeadlessUi::Node {
   bool ended = false;
   int result = 0;
   std::unique_ptr<RecordingWebView> webView;
+  // Top-level windows.
+  std::vector<std::pair<int, std::string>> systemMenu;
+  std::optional<Point> menuShownAt;
+  Picture icon;
 };
 
 struct HeadlessUi::Item {
@@ -331,6 +335,35 @@ void HeadlessUi::BringToTop(WindowId window) {
 }
 
 void HeadlessUi::Minimize(WindowId window) { Show(window, false); }
+
+// The pointer's moves until the button is released carry the window along, as a window manager's
+// move does; they reach no handler meanwhile.
+bool HeadlessUi::StartSystemMove(WindowId window) {
+  CheckThread();
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(window);
+  if (node == nullptr || node->parent) return false;
+  systemMove_ = SystemMove{window, lastPointer_, node->rect};
+  return true;
+}
+
+void HeadlessUi::SetWindowIcon(WindowId window, const Picture& icon) {
+  CheckThread();
+  std::lock_guard lock(mutex_);
+  if (Node* node = Find(window)) node->icon = icon;
+}
+
+void HeadlessUi::AddSystemMenuItem(WindowId window, int commandId, std::string_view text) {
+  CheckThread();
+  std::lock_guard lock(mutex_);
+  if (Node* node = Find(window); node != nullptr && !node->parent) node->systemMenu.emplace_back(commandId, text);
+}
+
+void HeadlessUi::ShowSystemMenu(WindowId window, Point at) {
+  CheckThread();
+  std::lock_guard lock(mutex_);
+  if (Node* node = Find(window); node != nullptr && !node->parent) node->menuShownAt = at;
+}
 
 void HeadlessUi::InvalidateLocked(Node& node, WindowId window) {
   if (node.paintPending) return;
@@ -808,15 +841,15 @@ Rect HeadlessUi::MonitorWorkArea(WindowId /*window*/) const {
   return workArea_;
 }
 
-bool HeadlessUi::ActivateExistingWindow(std::string_view windowClass, std::string_view title) {
+bool HeadlessUi::ClaimSingleInstance(std::string_view windowClass, std::string_view title) {
   std::lock_guard lock(mutex_);
   for (const auto& [cls, t] : otherInstances_) {
     if (cls == windowClass && t == title) {
       activated_.push_back(t);
-      return true;
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 bool HeadlessUi::AddPrivateFont(std::string_view path) {
@@ -954,10 +987,13 @@ bool HeadlessUi::Mouse(WindowId window, MouseAction action, Point at, MouseButto
   DialogHandler* commandHandler = nullptr;
   ControlId commandId = 0;
   MouseEvent event{action, button, at};
+  if (SystemMoveStep(window, action, at)) return true;
   {
     std::lock_guard lock(mutex_);
     const Node* origin = Find(window);
     if (origin == nullptr) return false;
+    const Point screen = OriginLocked(window);
+    lastPointer_ = Point{screen.x + at.x, screen.y + at.y};
     WindowId targetId = capture_ ? capture_ : window;
     Node* target = Find(targetId);
     if (target == nullptr || (!capture_ && !ReachableLocked(*target))) return false;
@@ -988,6 +1024,25 @@ bool HeadlessUi::Mouse(WindowId window, MouseAction action, Point at, MouseButto
   if (handler != nullptr) handler->OnMouse(event);
   if (delegate != nullptr) delegate->OnMouse(event);
   if (commandHandler != nullptr) commandHandler->OnCommand(commandId);
+  return true;
+}
+
+bool HeadlessUi::SystemMoveStep(WindowId window, MouseAction action, Point at) {
+  Rect moved;
+  WindowId mover;
+  {
+    std::lock_guard lock(mutex_);
+    if (!systemMove_ || Find(window) == nullptr) return false;
+    const Point origin = OriginLocked(window);
+    const Point pointer{origin.x + at.x, origin.y + at.y};
+    const SystemMove move = *systemMove_;
+    if (action == MouseAction::Up) systemMove_.reset();
+    mover = move.window;
+    moved = RectXywh(move.start.left + pointer.x - move.anchor.x, move.start.top + pointer.y - move.anchor.y,
+                     move.start.Width(), move.start.Height());
+    lastPointer_ = pointer;
+  }
+  Move(mover, moved);
   return true;
 }
 
@@ -1128,6 +1183,45 @@ std::vector<std::string> HeadlessUi::ActivatedWindows() const {
 std::vector<std::string> HeadlessUi::PrivateFonts() const {
   std::lock_guard lock(mutex_);
   return fonts_;
+}
+
+std::vector<std::pair<int, std::string>> HeadlessUi::SystemMenu(WindowId window) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(window);
+  return node == nullptr ? std::vector<std::pair<int, std::string>>{} : node->systemMenu;
+}
+
+std::optional<Point> HeadlessUi::SystemMenuShownAt(WindowId window) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(window);
+  return node == nullptr ? std::nullopt : node->menuShownAt;
+}
+
+bool HeadlessUi::ChooseSystemMenuItem(WindowId window, int commandId) {
+  CheckThread();
+  DialogHandler* handler = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    const Node* node = Find(window);
+    if (node == nullptr || !node->dialog) return false;
+    auto it = std::find_if(node->systemMenu.begin(), node->systemMenu.end(),
+                           [&](const auto& item) { return item.first == commandId && !item.second.empty(); });
+    if (it == node->systemMenu.end()) return false;
+    handler = node->handler;
+  }
+  handler->OnSystemCommand(commandId);
+  return true;
+}
+
+Picture HeadlessUi::WindowIcon(WindowId window) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(window);
+  return node == nullptr ? Picture{} : node->icon;
+}
+
+bool HeadlessUi::SystemMoveActive() const {
+  std::lock_guard lock(mutex_);
+  return systemMove_.has_value();
 }
 
 WindowId HeadlessUi::CaptureHolder() const {

@@ -71,6 +71,10 @@ class HeadlessUi : public Ui {
   std::string Text(WindowId window) const override;
   void BringToTop(WindowId window) override;
   void Minimize(WindowId window) override;
+  bool StartSystemMove(WindowId window) override;
+  void SetWindowIcon(WindowId window, const Picture& icon) override;
+  void AddSystemMenuItem(WindowId window, int commandId, std::string_view text) override;
+  void ShowSystemMenu(WindowId window, Point at) override;
   void Invalidate(WindowId window, bool erase = true) override;
   void UpdateNow(WindowId window) override;
 
@@ -108,7 +112,7 @@ class HeadlessUi : public Ui {
 
   Size ScreenSize() const override;
   Rect MonitorWorkArea(WindowId window) const override;
-  bool ActivateExistingWindow(std::string_view windowClass, std::string_view title) override;
+  bool ClaimSingleInstance(std::string_view windowClass, std::string_view title) override;
   bool AddPrivateFont(std::string_view path) override;
 
   // --- Setting the scene ---------------------------------------------------------------------------
@@ -172,6 +176,15 @@ class HeadlessUi : public Ui {
   std::vector<ShownMessageBox> MessageBoxes() const;
   std::vector<FileDialogRequest> FileDialogRequests() const;
   std::vector<std::string> ActivatedWindows() const;  // titles brought to the front
+  // The system menu's items (command id and text; separators have an empty text), and where it
+  // was last opened (nothing before).
+  std::vector<std::pair<int, std::string>> SystemMenu(WindowId window) const;
+  std::optional<Point> SystemMenuShownAt(WindowId window) const;
+  // The user chooses an item of the system menu; false when the window has no such item.
+  bool ChooseSystemMenuItem(WindowId window, int commandId);
+  // The icon last set, and whether a system move is under way.
+  Picture WindowIcon(WindowId window) const;
+  bool SystemMoveActive() const;
   std::vector<std::string> PrivateFonts() const;      // paths asked for
   WindowId CaptureHolder() const;
   bool LoopTimedOut() const;
@@ -209,6 +222,8 @@ class HeadlessUi : public Ui {
   void Paint(WindowId window);
   Picture ScreenshotLocked(const Node& node) const;
   void NotifySize(WindowId window);
+  // A mouse event during a system move moves the window instead; false when no move is under way.
+  bool SystemMoveStep(WindowId window, MouseAction action, Point at);
   void InvalidateLocked(Node& node, WindowId window);
   void DestroyTree(WindowId window);
 
@@ -238,6 +253,14 @@ class HeadlessUi : public Ui {
   Rect workArea_{0, 0, 1920, 1040};
   std::chrono::milliseconds loopLimit_{5000};
   bool timedOut_ = false;
+  // A system move under way: the window, where the pointer was when it began and where the window was.
+  struct SystemMove {
+    WindowId window;
+    Point anchor;
+    Rect start;
+  };
+  std::optional<SystemMove> systemMove_;
+  Point lastPointer_;  // screen position of the last mouse event
   mutable std::atomic<std::chrono::steady_clock::rep> lastOtherThread_{0};
 };
 

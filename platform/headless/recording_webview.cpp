@@ -1,12 +1,23 @@
 #include "platform/headless/recording_webview.h"
 
+#include <charconv>
+
 namespace kemlog::platform::headless {
 
-void RecordingWebView::LoadHtml(std::string_view html, std::string_view baseUrl) {
-  loads_.push_back({std::string(html), std::string(baseUrl)});
+void RecordingWebView::LoadPage(std::string_view html, ResourceLookup resources) {
+  loads_.push_back({std::string(html), std::move(resources)});
   documentExists_ = !loadsPending_;
 }
 
 void RecordingWebView::RunScript(std::string_view text) { calls_.emplace_back(text); }
+
+std::span<const std::uint8_t> RecordingWebView::Fetch(std::string_view address) const {
+  if (loads_.empty() || !loads_.back().resources) return {};
+  int id = 0;
+  const char* end = address.data() + address.size();
+  auto [stop, error] = std::from_chars(address.data(), end, id);
+  if (error != std::errc() || stop != end) return {};
+  return loads_.back().resources(id);
+}
 
 }  // namespace kemlog::platform::headless

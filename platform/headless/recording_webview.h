@@ -2,6 +2,8 @@
 // A web view that shows nothing and keeps every page load and every script call that reached it,
 // for tests of the map host.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +14,13 @@ namespace kemlog::platform::headless {
 
 struct RecordedLoad {
   std::string html;
-  std::string baseUrl;
+  ResourceLookup resources;
 };
 
 class RecordingWebView : public WebView {
  public:
   // Records the load. The document then exists unless a test holds it back with SetDocumentExists.
-  void LoadHtml(std::string_view html, std::string_view baseUrl) override;
+  void LoadPage(std::string_view html, ResourceLookup resources) override;
   bool HasDocument() const override { return documentExists_; }
   // Records the call, whether or not a document exists.
   void RunScript(std::string_view text) override;
@@ -29,6 +31,9 @@ class RecordingWebView : public WebView {
   void SetLoadsPending(bool pending) { loadsPending_ = pending; }
 
   const std::vector<RecordedLoad>& Loads() const { return loads_; }
+  // What the page of the last load gets for the relative address `address` (a resource id), as the
+  // backends serve it; empty when nothing was loaded or the address names no resource.
+  std::span<const std::uint8_t> Fetch(std::string_view address) const;
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 

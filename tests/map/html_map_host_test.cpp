@@ -24,7 +24,6 @@ namespace {
 
 using platform::headless::RecordingWebView;
 
-constexpr char kBase[] = "res://kemlog.exe/23/";
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,7 +33,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 class MapHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host.LoadMapPage(kBase);
+    host.LoadMapPage();
     ASSERT_TRUE(view.HasDocument());
   }
   RecordingWebView view;
@@ -171,7 +170,7 @@ TEST(MapHostDocument, CallsWhileThePageLoadsAreDroppedNotQueued) {
   RecordingWebView view;
   view.SetLoadsPending(true);
   CHtmlMapDlg host(view);
-  host.LoadMapPage(kBase);
+  host.LoadMapPage();
   host.MovPos(35.0, 139.0);
   host.SetPos(35.5, 139.5);
   EXPECT_TRUE(view.Calls().empty());
@@ -181,7 +180,7 @@ TEST(MapHostDocument, CallsWhileThePageLoadsAreDroppedNotQueued) {
   EXPECT_EQ(view.Calls(), std::vector<std::string>{"set_center(36.000000, 140.000000)"});
 
   // Loading the page again: until the new document exists, calls are dropped once more.
-  host.LoadMapPage(kBase);
+  host.LoadMapPage();
   host.MovPos(1.0, 2.0);
   EXPECT_EQ(view.Calls().size(), 1u);
   EXPECT_EQ(view.Loads().size(), 2u);
@@ -244,15 +243,21 @@ TEST(MapResources, MarkerPictureIs24By24EightBitRgba) {
   EXPECT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
 }
 
-TEST(MapHostLoad, HandsThePageTextWithoutByteOrderMarkAndTheBase) {
+TEST(MapHostLoad, HandsThePageTextWithoutByteOrderMarkAndServesTheMarker) {
   RecordingWebView view;
   CHtmlMapDlg host(view);
-  host.LoadMapPage("qrc:/kemlog/");
+  host.LoadMapPage();
   ASSERT_EQ(view.Loads().size(), 1u);
   auto page = MapPageResource();
   EXPECT_EQ(view.Loads()[0].html, std::string(page.begin() + 3, page.end()));
-  EXPECT_EQ(view.Loads()[0].baseUrl, "qrc:/kemlog/");
   EXPECT_TRUE(view.HasDocument());
+  // The page's relative "196" reaches the marker picture; "153" the page itself; others nothing.
+  auto marker = view.Fetch("196");
+  EXPECT_EQ(std::vector<std::uint8_t>(marker.begin(), marker.end()),
+            ReadFile(KEMLOG_RESOURCES_DIR "/marker_196.png"));
+  EXPECT_EQ(view.Fetch("153").size(), page.size());
+  EXPECT_TRUE(view.Fetch("9999").empty());
+  EXPECT_TRUE(view.Fetch("196x").empty());
 }
 
 }  // namespace

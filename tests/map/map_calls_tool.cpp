@@ -43,7 +43,7 @@ bool ParseNumber(const std::string& text, double& value) {
 int main() {
   kemlog::platform::headless::RecordingWebView view;
   CHtmlMapDlg host(view);
-  host.LoadMapPage("file:///");
+  host.LoadMapPage();
   std::string line;
   int number = 0;
   while (std::getline(std::cin, line)) {

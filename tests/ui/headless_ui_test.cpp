@@ -415,10 +415,10 @@ TEST_F(HeadlessUiTest, CursorsInstancesAndFonts) {
   }
   EXPECT_EQ(ui.Cursor(), CursorKind::Arrow);
 
-  EXPECT_FALSE(ui.ActivateExistingWindow("#32770", "KEM LOG"));
+  EXPECT_TRUE(ui.ClaimSingleInstance("#32770", "KEM LOG"));
   ui.AddOtherInstanceWindow("#32770", "KEM LOG");
-  EXPECT_FALSE(ui.ActivateExistingWindow("#32770", "KEM"));
-  EXPECT_TRUE(ui.ActivateExistingWindow("#32770", "KEM LOG"));
+  EXPECT_TRUE(ui.ClaimSingleInstance("#32770", "KEM"));
+  EXPECT_FALSE(ui.ClaimSingleInstance("#32770", "KEM LOG"));
   EXPECT_EQ(ui.ActivatedWindows(), (std::vector<std::string>{"KEM LOG"}));
 
   EXPECT_FALSE(ui.AddPrivateFont("/no/such/font.ttf"));
