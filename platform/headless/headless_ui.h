@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/shared_controls.h"
+#include "platform/common/ui_queue.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/recording_webview.h"
 #include "platform/headless/virtual_clock.h"
@@ -193,7 +195,6 @@ class HeadlessUi : public Ui {
 
  private:
   struct Node;
-  struct Item;
   struct TimerKey {
     uint32_t window;
     int id;
@@ -210,8 +211,10 @@ class HeadlessUi : public Ui {
   bool ReachableLocked(const Node& node) const;
   Point OriginLocked(WindowId window) const;
   WindowId CreateFromTemplate(const DialogTemplate& dialog, WindowId parent, DialogHandler& handler, bool modal);
-  void Push(Item item);
+  void Push(common::QueuedItem item);
+  void WakeLoop();
   bool ProcessOne();
+  void RunQueued(common::QueuedItem& item);
   bool FireDueTimer();
   std::optional<uint32_t> NextTimerDue() const;
   void RunModalLoop(WindowId dialog);
@@ -234,8 +237,8 @@ class HeadlessUi : public Ui {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::map<uint32_t, std::unique_ptr<Node>> nodes_;
-  uint32_t nextId_ = 1;
-  std::deque<Item> queue_;
+  common::SharedControls shared_;
+  common::UiQueue queue_{[this] { WakeLoop(); }};
   std::deque<uint32_t> paints_;
   std::map<TimerKey, Timer> timers_;
   std::vector<WindowId> modalStack_;

@@ -1,0 +1,45 @@
+// Reading back what a user would see of a window.
+
+#include "platform/headless/headless_ui_node.h"
+
+
+namespace kemlog::platform::headless {
+
+WindowId HeadlessUi::FindDialog(int templateId) const {
+  std::lock_guard lock(mutex_);
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    if (it->second->dialog && it->second->templateId == templateId) return WindowId{it->first};
+  }
+  return {};
+}
+
+int HeadlessUi::TemplateId(WindowId dialog) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(dialog);
+  return node != nullptr && node->dialog ? node->templateId : 0;
+}
+
+PictureIds HeadlessUi::Pictures(WindowId control) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(control);
+  return node == nullptr ? PictureIds{} : node->pictures;
+}
+
+TextStyle HeadlessUi::TextStyleOf(WindowId control) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(control);
+  return node == nullptr ? TextStyle{} : node->textStyle;
+}
+
+std::optional<Colour> HeadlessUi::BackgroundOf(WindowId window) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(window);
+  return node == nullptr ? std::nullopt : node->background;
+}
+
+bool HeadlessUi::Exists(WindowId window) const {
+  std::lock_guard lock(mutex_);
+  return Find(window) != nullptr;
+}
+
+}  // namespace kemlog::platform::headless
