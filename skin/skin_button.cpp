@@ -46,6 +46,8 @@ std::unique_ptr<platform::Canvas> CSkinButton::MakeSurface(platform::Canvas& com
   return surface;
 }
 
+// Surfaces made without the parent's pixels (the parent could not be read yet) are made again at a
+// later paint, once it can: a face without its background is not kept for ever.
 void CSkinButton::PrepareSurfaces(platform::Canvas& canvas) {
   if (!NormalImage) return;
   const platform::Size size = canvas.SurfaceSize();
@@ -56,11 +58,14 @@ void CSkinButton::PrepareSurfaces(platform::Canvas& canvas) {
     background_ = dc.CreateSurface(size.cx, size.cy);
     if (background_) background_->DrawPicture({0, 0, size.cx, size.cy}, behind);
   }
-  if (!normal_) {
+  // Without a toolkit there is no parent to read: the surfaces stand as made.
+  const bool withBackground = background_ != nullptr || ui_ == nullptr;
+  if (!normal_ || (!hasBackground_ && withBackground)) {
     const platform::ColourMatrix plain = platform::ColourMatrix::Identity();
     normal_ = MakeSurface(dc, *NormalImage, plain);
-    if (!pressed_) pressed_ = MakeSurface(dc, PressedImage ? *PressedImage : *NormalImage, plain);
-    if (!hover_) hover_ = HoverImage ? MakeSurface(dc, *HoverImage, plain) : MakeSurface(dc, *NormalImage, HoverBrightening());
+    pressed_ = MakeSurface(dc, PressedImage ? *PressedImage : *NormalImage, plain);
+    hover_ = HoverImage ? MakeSurface(dc, *HoverImage, plain) : MakeSurface(dc, *NormalImage, HoverBrightening());
+    hasBackground_ = withBackground;
   }
   // Captured again at the next preparation; used only while surfaces are missing.
   background_.reset();
@@ -83,7 +88,7 @@ const platform::Canvas* CSkinButton::Prepared(Look look) const {
 void CSkinButton::Paint(platform::Canvas& canvas, const platform::PaintState& state) {
   const Look look = ChooseLook(state);
   if (look == Look::None) return;
-  if (!normal_) PrepareSurfaces(canvas);
+  if (!normal_ || !hasBackground_) PrepareSurfaces(canvas);
   current_ = look;
   if (const platform::Canvas* surface = Prepared(look)) canvas.CopySurface(*surface, {0, 0});
 }
@@ -93,7 +98,15 @@ bool CSkinButton::Inside(platform::Point at) const {
   return platform::RectXywh(0, 0, client_->cx, client_->cy).Contains(at);
 }
 
+// Every change of the look repaints the button.
 void CSkinButton::OnMouse(const platform::MouseEvent& event) {
+  const bool wasHovering = hovering_;
+  const bool wasDown = down_;
+  Track(event);
+  if ((hovering_ != wasHovering || down_ != wasDown) && ui_ != nullptr) ui_->Invalidate(window_, false);
+}
+
+void CSkinButton::Track(const platform::MouseEvent& event) {
   switch (event.action) {
     case MouseAction::Move:
       hovering_ = Inside(event.at);

@@ -6,7 +6,9 @@
 // Before its first paint the button copies its parent's pixels behind it and blends each picture,
 // stretched over its client area, once over them into a surface of its own; every paint after
 // that copies one of the prepared surfaces. Pictures written into the members after the first
-// paint are therefore not shown.
+// paint are therefore not shown. When the parent's pixels cannot be read yet, the surfaces are
+// made over a fresh surface's black and made again, over the real background, at a later paint.
+// The button repaints itself whenever the mouse changes its look (hover, leave, press, release).
 
 #include <memory>
 #include <optional>
@@ -62,6 +64,8 @@ class CSkinButton : public platform::ControlDelegate {
   std::unique_ptr<platform::Canvas> MakeSurface(platform::Canvas& compatible, const CSkinBitmap& picture,
                                                 const platform::ColourMatrix& matrix) const;
   bool Inside(platform::Point at) const;
+  // Follows the mouse: hovering, held down, clicks.
+  void Track(const platform::MouseEvent& event);
 
   platform::Ui* ui_ = nullptr;
   platform::WindowId window_;
@@ -71,6 +75,8 @@ class CSkinButton : public platform::ControlDelegate {
   std::unique_ptr<platform::Canvas> hover_;
   std::optional<platform::Size> client_;
   Look current_ = Look::None;
+  // The prepared surfaces hold the parent's pixels behind the pictures.
+  bool hasBackground_ = false;
   bool hovering_ = false;
   bool down_ = false;
   int clicks_ = 0;

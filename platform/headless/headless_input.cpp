@@ -79,15 +79,21 @@ bool HeadlessUi::DoubleClickListRow(WindowId list, int row) {
   return true;
 }
 
+// As on the desktops, the mouse coming and going repaints nothing by itself: a control that looks
+// different under the mouse repaints itself when it hears of it.
 bool HeadlessUi::Hover(WindowId control) {
   CheckThread();
-  std::lock_guard lock(mutex_);
-  Node* node = Find(control);
-  if (node == nullptr || node->dialog || !ReachableLocked(*node)) return false;
-  if (!node->hover) {
+  ControlDelegate* delegate = nullptr;
+  Point centre;
+  {
+    std::lock_guard lock(mutex_);
+    Node* node = Find(control);
+    if (node == nullptr || node->dialog || !ReachableLocked(*node)) return false;
     node->hover = true;
-    InvalidateLocked(*node, control);
+    delegate = node->delegate;
+    centre = Point{node->rect.Width() / 2, node->rect.Height() / 2};
   }
+  if (delegate != nullptr) delegate->OnMouse(MouseEvent{MouseAction::Move, MouseButton::None, centre});
   return true;
 }
 
@@ -100,7 +106,6 @@ bool HeadlessUi::Leave(WindowId control) {
     if (node == nullptr || !node->hover) return false;
     node->hover = false;
     node->pressed = false;
-    InvalidateLocked(*node, control);
     delegate = node->delegate;
   }
   if (delegate != nullptr) delegate->OnMouse(MouseEvent{MouseAction::Leave, MouseButton::None, {}});

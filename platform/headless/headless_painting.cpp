@@ -131,7 +131,9 @@ bool HeadlessUi::CopyParentPixels(WindowId control, Picture& pixels) {
 std::unique_ptr<Canvas> HeadlessUi::CreateSurface(WindowId window, int width, int height) {
   CheckThread();
   if (!Exists(window) || width <= 0 || height <= 0) return nullptr;
-  return std::make_unique<RecordingCanvas>(width, height);
+  auto surface = std::make_unique<RecordingCanvas>(width, height);
+  surface->ErasePixels(0x000000);  // surfaces start opaque black on every backend
+  return surface;
 }
 
 WebView* HeadlessUi::WebViewOf(WindowId control) {

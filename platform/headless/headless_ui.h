@@ -138,7 +138,7 @@ class HeadlessUi : public Ui {
   // A click or double-click on a list row (a row outside the rows is a click below the last row).
   bool ClickListRow(WindowId list, int row);
   bool DoubleClickListRow(WindowId list, int row);
-  // The mouse comes over or leaves a control.
+  // The mouse comes over (a move to its centre) or leaves a control; neither repaints it by itself.
   bool Hover(WindowId control);
   bool Leave(WindowId control);
   // One mouse event at a point in the window's client coordinates; while a window holds the capture

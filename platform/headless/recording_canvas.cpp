@@ -92,7 +92,9 @@ std::unique_ptr<Canvas> RecordingCanvas::CreateSurface(int width, int height) {
   RecordedOp& op = Record(CanvasOp::CreateSurface);
   op.rect = {0, 0, width, height};
   op.other = number;
-  return std::make_unique<RecordingCanvas>(SurfaceKey{}, journal_, number, width, height);
+  auto surface = std::make_unique<RecordingCanvas>(SurfaceKey{}, journal_, number, width, height);
+  surface->ErasePixels(0x000000);  // surfaces start opaque black on every backend
+  return surface;
 }
 
 void RecordingCanvas::CopySurface(const Canvas& surface, Point at) {

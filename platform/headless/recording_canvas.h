@@ -13,7 +13,8 @@
 // holding the window's canvas sees everything drawn off screen too.
 //
 // Each canvas also keeps its pixels (see pixel_raster.h): fills, pictures and surface copies change
-// them, lines and text do not.
+// them, lines and text do not. A window's canvas starts transparent (the toolkit erases it with the
+// window's background); a surface starts opaque black, as on every backend.
 
 #include <memory>
 #include <optional>
@@ -75,6 +76,10 @@ class RecordingCanvas : public Canvas {
   void CopySurface(const Canvas& surface, Point at) override;
   using Canvas::DrawPicture;
   void DrawPicture(const Rect& target, const Picture& picture, const ColourMatrix& matrix) override;
+  bool ReadPixels(Picture& out) const override {
+    out = raster_.Pixels();
+    return true;
+  }
 
   int SurfaceNumber() const { return number_; }
   // Everything recorded by this canvas and the surfaces made from it, in order.

@@ -152,7 +152,8 @@ TEST(SkinButton, AnEmptyPictureShowsNothingOfItAndAMissingPressedPictureFallsBac
   CSkinButton empty;
   empty.NormalImage = CSkinBitmap{};
   empty.PressedImage = CSkinBitmap{};
-  EXPECT_TRUE(AllPixels(PaintOnce(empty), Rgba{}));
+  // No parent to read: what shows is a fresh surface, opaque black.
+  EXPECT_TRUE(AllPixels(PaintOnce(empty), Rgba{0, 0, 0, 255}));
   EXPECT_NE(empty.Prepared(Look::Normal), nullptr);
 
   CSkinButton noPressed;
@@ -303,6 +304,30 @@ TEST(SkinButton, OnTheToolkitADoubleClickGivesTwoClicksAndLeavingRepaintsNormal)
   EXPECT_EQ(t.ui.RunModal(kDialog, {}, owner), 1);
   EXPECT_EQ(owner.commands, (std::vector<platform::ControlId>{kButtonId, kButtonId}));
   EXPECT_EQ(button.Clicks(), 2);
+}
+
+TEST(SkinButton, AFaceMadeBeforeTheParentCouldBeReadIsMadeAgainOverTheParentsPixels) {
+  Toolkit t;
+  Owner owner(t.ui);
+  Owner page(t.ui);
+  CSkinButton button;
+  button.NormalImage = CSkinBitmap(Picture{1, 1, {0, 0, 0, 0}});  // all transparent: the background shows
+  t.ui.QueueStep([&] {
+    constexpr platform::DialogTemplate kPage{901, platform::kChildWindow | platform::kWindowVisible, {},
+                                             {100, 50}, "MS Shell Dlg", 8, kControls};
+    ASSERT_TRUE(t.ui.CreateChildDialog(kPage, owner.self, page));
+    const platform::WindowId control = t.ui.Control(page.self, kButtonId);
+    button.Subclass(t.ui, control);
+    // A paint before the new page has painted: there are no pixels behind the button to read yet.
+    RecordingCanvas early(4, 2);
+    button.Paint(early, PaintState{});
+    EXPECT_EQ(early.PixelAt(0, 0), (Rgba{0, 0, 0, 255}));
+    t.ui.RunUntilIdle();
+    ASSERT_NE(t.ui.LastPaint(control), nullptr);
+    EXPECT_TRUE(AllPixels(t.ui.LastPaint(control)->Raster().Pixels(), Rgba{90, 90, 90, 255}));
+    t.ui.EndDialog(owner.self, 1);
+  });
+  EXPECT_EQ(t.ui.RunModal(kDialog, {}, owner), 1);
 }
 
 TEST(SkinStatic, DrawsItsPictureStretchedOrNothingWithoutOne) {

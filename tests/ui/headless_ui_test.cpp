@@ -308,16 +308,27 @@ TEST_F(HeadlessUiTest, ButtonsClickOnReleaseInsideAndADoubleClickIsASecondClick)
     EXPECT_TRUE(ui.PressButton(button));
     EXPECT_EQ(top.commands.size(), 3u);
 
+    // The mouse coming and going repaints nothing by itself; the delegate hears of both, and the
+    // paints it asks for show the state.
+    ui.RunUntilIdle();
+    const size_t paints = painter.states.size();
     ui.Hover(button);
     ui.RunUntilIdle();
     EXPECT_TRUE(ui.IsHovered(button));
-    ASSERT_FALSE(painter.states.empty());
+    EXPECT_EQ(painter.events.back().action, MouseAction::Move);
+    EXPECT_EQ(painter.states.size(), paints);
+    ui.Invalidate(button);
+    ui.RunUntilIdle();
+    ASSERT_EQ(painter.states.size(), paints + 1);
     EXPECT_TRUE(painter.states.back().hover);
     ui.Leave(button);
     ui.RunUntilIdle();
     EXPECT_FALSE(ui.IsHovered(button));
-    EXPECT_FALSE(painter.states.back().hover);
+    EXPECT_EQ(painter.states.size(), paints + 1);
     EXPECT_EQ(painter.events.back().action, MouseAction::Leave);
+    ui.Invalidate(button);
+    ui.RunUntilIdle();
+    EXPECT_FALSE(painter.states.back().hover);
 
     ui.Enable(button, false);
     EXPECT_FALSE(ui.PressButton(button));
