@@ -10,8 +10,13 @@ constexpr const char* kMessageCaption = resources::kProductName;
 }
 
 PopupDownloadSink::PopupDownloadSink(settings::MainServices& services, platform::WindowId historyList,
-                                     int firstIndex, std::function<void(const std::string&)> addLogFile)
-    : services_(services), historyList_(historyList), count_(firstIndex), addLogFile_(std::move(addLogFile)) {}
+                                     int firstIndex, std::function<void(const std::string&)> addLogFile,
+                                     std::function<void()> leftUserInterface)
+    : services_(services),
+      historyList_(historyList),
+      count_(firstIndex),
+      addLogFile_(std::move(addLogFile)),
+      leftUserInterface_(std::move(leftUserInterface)) {}
 
 void PopupDownloadSink::ShowMessage(const std::string& text) {
   services_.popupMessage.Set(text);
@@ -43,6 +48,9 @@ void PopupDownloadSink::ReportFileError(const std::string& message) {
   ui.Post([&ui, owner, message] { ui.ShowMessageBox(owner, message, kMessageCaption); });
 }
 
-void PopupDownloadSink::RequestClose() { services_.popup.RequestPopupClose(); }
+void PopupDownloadSink::RequestClose() {
+  services_.popup.RequestPopupClose();
+  if (leftUserInterface_) leftUserInterface_();
+}
 
 }  // namespace kemlog::app

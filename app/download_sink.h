@@ -15,9 +15,11 @@ class PopupDownloadSink : public device::LogDownloadSink {
  public:
   // historyList may be invalid (no log page): rows then go nowhere. addLogFile runs on the
   // user-interface thread, in order, before the popup's close request is handled; firstIndex is the
-  // log file list's count when the download starts.
+  // log file list's count when the download starts. leftUserInterface runs on the worker right after
+  // the close request, its last request of the user interface.
   PopupDownloadSink(settings::MainServices& services, platform::WindowId historyList, int firstIndex,
-                    std::function<void(const std::string&)> addLogFile);
+                    std::function<void(const std::string&)> addLogFile,
+                    std::function<void()> leftUserInterface = {});
 
   void ShowMessage(const std::string& text) override;
   int LogFileCount() override { return count_.load(); }
@@ -31,6 +33,7 @@ class PopupDownloadSink : public device::LogDownloadSink {
   platform::WindowId historyList_;
   std::atomic<int> count_;
   std::function<void(const std::string&)> addLogFile_;
+  std::function<void()> leftUserInterface_;
 };
 
 }  // namespace kemlog::app

@@ -68,7 +68,7 @@ CZQN4170_ZEZureDlg::CZQN4170_ZEZureDlg(MainWindowSetup setup)
 
 CZQN4170_ZEZureDlg::~CZQN4170_ZEZureDlg() {
   devices_.WatchChanges({});
-  JoinDownload();
+  download_.Join();
   if (self_) ui_.DestroyWindow(self_);
 }
 
@@ -223,14 +223,10 @@ void CZQN4170_ZEZureDlg::OnMouse(const platform::MouseEvent& event) {
   }
 }
 
-// The top strip drags the window (only while not maximised); the corner square starts a resize.
+// The top strip hands the window to the system's move, as a caption would (only while not
+// maximised); the corner square starts a resize.
 void CZQN4170_ZEZureDlg::OnMouseDown(Point at) {
-  if (!maximized_ && at.y < kTitleStripHeight) {
-    const platform::Rect outer = ui_.Geometry(self_);
-    dragging_ = true;
-    dragAnchor_ = Point{outer.left + at.x, outer.top + at.y};
-    ui_.SetCapture(self_);
-  }
+  if (!maximized_ && at.y < kTitleStripHeight) ui_.StartSystemMove(self_);
   if (InResizeCorner(at)) {
     resizing_ = true;
     ui_.SetCapture(self_);
@@ -243,7 +239,6 @@ void CZQN4170_ZEZureDlg::OnMouseMove(Point at) {
     ui_.SetCursor(platform::CursorKind::SizeDiagonal);
     return;
   }
-  if (dragging_) DragBy(at);
   ui_.SetCursor(InResizeCorner(at) ? platform::CursorKind::SizeDiagonal : platform::CursorKind::Arrow);
 }
 
@@ -254,28 +249,12 @@ void CZQN4170_ZEZureDlg::OnMouseUp(Point at) {
     resizing_ = false;
     ui_.ReleaseCapture();
   }
-  if (dragging_) {
-    DragBy(at);
-    dragging_ = false;
-    ui_.ReleaseCapture();
-  }
 }
 
 // The corner follows the mouse without moving the window, never below the start size.
 void CZQN4170_ZEZureDlg::SizeByCorner(Point at) {
   const platform::Rect outer = ui_.Geometry(self_);
   ui_.Move(self_, RectXywh(outer.left, outer.top, std::max(at.x, kMainWidth), std::max(at.y, kMainHeight)), true);
-}
-
-// Moves the window by as much as the mouse moved on the screen since the last step.
-void CZQN4170_ZEZureDlg::DragBy(Point at) {
-  if (maximized_) return;
-  const platform::Rect outer = ui_.Geometry(self_);
-  const Point screen{outer.left + at.x, outer.top + at.y};
-  const int dx = screen.x - dragAnchor_.x;
-  const int dy = screen.y - dragAnchor_.y;
-  dragAnchor_ = screen;
-  if (dx != 0 || dy != 0) ui_.Move(self_, RectXywh(outer.left + dx, outer.top + dy, outer.Width(), outer.Height()));
 }
 
 // --- Commands -----------------------------------------------------------------------------------------
@@ -324,31 +303,38 @@ void CZQN4170_ZEZureDlg::OnLoad() {
   RunDownload();
 }
 
-// The worker fetches the logs while the popup keeps the user away from the pages; its last act is
-// the popup's close request, so it has ended (or is about to) when the popup returns.
+// The worker fetches the logs while the popup keeps the user away from the pages; its last request
+// of the user interface is the popup's close request, which is what ends the popup.
 void CZQN4170_ZEZureDlg::RunDownload() {
-  JoinDownload();
+  FinishDownload(true);
   logFolderPath_ = logFolder_;
   const WindowId list = logPage_ ? logPage_->HistoryList() : WindowId{};
   const int count = logPage_ ? static_cast<int>(logPage_->LogFilePaths().size()) : 0;
-  auto sink = std::make_shared<PopupDownloadSink>(services_, list, count, [this](const std::string& path) {
-    if (logPage_) logPage_->AddLogFile(path);
-  });
+  auto sink = std::make_shared<PopupDownloadSink>(
+      services_, list, count, [this](const std::string& path) { if (logPage_) logPage_->AddLogFile(path); },
+      [this] { download_.LeaveUserInterface(); });
   // The first text is in place before the worker can write its own.
   popup_.BusyMode = true;
   popupMessage_.Set(device::kHistoryMessage);
-  download_ = std::thread([link = port_.Link(), folder = logFolderPath_, sink]() mutable {
+  download_.Start([link = port_.Link(), folder = logFolderPath_, sink]() mutable {
     device::LogDownloadWorker(link, folder, *sink);
   });
   popup_.DoModal(self_);
   popup_.BusyMode = false;
-  JoinDownload();
-  popup_.DropPendingClose();  // the worker has ended: a late request is not for a later popup
+  FinishDownload(false);
   if (logPage_) logPage_->RefreshLogCount();
 }
 
-void CZQN4170_ZEZureDlg::JoinDownload() {
-  if (download_.joinable()) download_.join();
+// Waits for the download's worker once it has made its last request of the user interface (or,
+// with `wait`, in any case: before a new download, at the end). Once it has ended, a close request
+// it made after its popup had gone is dropped, so that it cannot end a later popup.
+void CZQN4170_ZEZureDlg::FinishDownload(bool wait) {
+  if (wait) {
+    download_.Join();
+  } else if (!download_.JoinIfLeft()) {
+    return;
+  }
+  popup_.DropPendingClose();
 }
 
 void CZQN4170_ZEZureDlg::OnCloseButton() {
@@ -365,7 +351,7 @@ void CZQN4170_ZEZureDlg::OnCloseButton() {
 void CZQN4170_ZEZureDlg::OnDestroy() {
   devices_.WatchChanges({});
   skin_.Detach();
-  JoinDownload();
+  download_.Join();
   std::error_code error;
   std::filesystem::remove(logFolder_, error);  // removes the folder only when it is empty
   self_ = {};

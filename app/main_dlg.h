@@ -6,11 +6,11 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/main_pages.h"
 #include "device/device_port.h"
+#include "device/worker_thread.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/serial.h"
@@ -99,12 +99,11 @@ class CZQN4170_ZEZureDlg : public platform::DialogHandler {
   void OnMouseMove(platform::Point at);
   void OnMouseUp(platform::Point at);
   void SizeByCorner(platform::Point at);
-  void DragBy(platform::Point at);
   void ShowPage(bool setting);
   void OnLoad();
   void RunDownload();
   void OnCloseButton();
-  void JoinDownload();
+  void FinishDownload(bool wait);
 
   platform::Ui& ui_;
   platform::Clock& clock_;
@@ -120,7 +119,7 @@ class CZQN4170_ZEZureDlg : public platform::DialogHandler {
   settings::MainServices services_;
   std::unique_ptr<MainLogPage> logPage_;
   std::unique_ptr<MainPage> settingPage_;
-  std::thread download_;
+  device::WorkerThread download_;
 
   platform::WindowId self_;
   int clientWidth_ = 0;
@@ -129,8 +128,6 @@ class CZQN4170_ZEZureDlg : public platform::DialogHandler {
   bool maximized_ = false;
   SavedBounds restoreBounds_;
   bool resizing_ = false;
-  bool dragging_ = false;
-  platform::Point dragAnchor_{0, 0};  // screen point of the last drag step
   skin::DialogSkin skin_;
 };
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
-#include <thread>
 
 #include "device/port_discovery.h"
 #include "device/sentence.h"
+#include "device/worker_thread.h"
 
 namespace kemlog::device {
 namespace {
@@ -268,9 +268,12 @@ FirmwareUpdateOutcome StartFirmwareTransfer(DevicePort& port, const std::string&
     return FirmwareUpdateOutcome::NoBootLoader;
   }
   FirmwareUpdateOutcome outcome = FirmwareUpdateOutcome::TransferFailed;
-  std::thread worker([&] { outcome = FirmwareTransferWorker(port, imagePath, ui); });
+  WorkerThread worker;
+  worker.Start([&] { outcome = FirmwareTransferWorker(port, imagePath, ui); });
   ui.RunProgressPopup();
-  worker.join();  // the worker's last step was the close request that ended the popup
+  // The popup returns once the worker has asked it to close, its last request of the user
+  // interface; from there the worker only returns, so waiting for it holds up none of its requests.
+  worker.Join();
   port.FirmwareUpdateActive = 0;
   return outcome;
 }

@@ -52,7 +52,9 @@ void CPopUpDlg::RequestPopupClose() {
     window = window_;
     if (!window) closePending_ = true;
   }
-  if (window) ui_.PostClose(window);
+  if (!window) return;
+  closeRequested_ = true;
+  ui_.PostClose(window);
 }
 
 void CPopUpDlg::DropPendingClose() {
@@ -144,6 +146,7 @@ void CPopUpDlg::Publish(WindowId self) {
   progressBar_ = ui_.Control(self, resources::kPopupProgress);
   if (closePending_) {
     closePending_ = false;
+    closeRequested_ = true;
     ui_.PostClose(self);
   }
 }
@@ -170,8 +173,15 @@ void CPopUpDlg::OnPaint(platform::Canvas& /*canvas*/) {
   ui_.SetText(Part(resources::kPopupMessageLine), message_.Get());
 }
 
+// True keeps the popup open: a close that the program did not ask for while a job runs.
+bool CPopUpDlg::OnClose() {
+  const bool requested = closeRequested_.exchange(false);
+  return (BusyMode || ProgressMode) && !requested;
+}
+
 void CPopUpDlg::OnDestroy() {
   skin_.Detach();
+  closeRequested_ = false;
   std::lock_guard lock(windowMutex_);
   window_ = {};
   progressBar_ = {};

@@ -7,6 +7,7 @@
 //   NoticeMode       itself, about one second after opening (timer 1)
 //   GpsDataJobMode   itself, after the GPS data job has run on the user-interface thread (timer 2)
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -54,7 +55,9 @@ class CPopUpDlg : public platform::DialogHandler {
   int DoModal(platform::WindowId owner = {});
 
   // Any thread: ends the popup. A request that comes while no popup window exists is kept, and the
-  // next modal run then ends at once.
+  // next modal run then ends at once. While BusyMode or ProgressMode is set, this is the only close
+  // that ends the popup: one from the system (a window manager's close) is refused, so that a
+  // running job's popup stays until the job itself asks.
   void RequestPopupClose();
   // Forgets a close request kept for a popup that has not opened: the caller calls it once the job
   // that could have asked has ended, in case the popup ended before the job's request came.
@@ -74,6 +77,7 @@ class CPopUpDlg : public platform::DialogHandler {
   void OnCommand(platform::ControlId control) override;
   void OnTimer(int timerId) override;
   void OnPaint(platform::Canvas& canvas) override;
+  bool OnClose() override;
   void OnDestroy() override;
 
  private:
@@ -96,6 +100,8 @@ class CPopUpDlg : public platform::DialogHandler {
   platform::WindowId window_;
   platform::WindowId progressBar_;
   bool closePending_ = false;
+  // A close request of the program's own is on its way to the window.
+  std::atomic<bool> closeRequested_{false};
   skin::DialogSkin skin_;
 };
 
