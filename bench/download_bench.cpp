@@ -5,7 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +14,10 @@
 #include "device/device_link.h"
 #include "device/sentence.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/headless/memory_link.h"
 #include "platform/headless/virtual_clock.h"
+#include "platform/paths.h"
 #include "platform/serial.h"
 #include "sim/memory_link_watch.h"
 #include "sim/pty_watch_host.h"
@@ -74,6 +76,15 @@ Figure OverPseudoTerminal(sim::SimulatedWatch& watch, std::vector<uint8_t>& payl
   return Time([&] { return FetchPoints(device, watch.Logs().front(), payload); });
 }
 
+// A folder of its own under the temporary folder the environment names, else under /tmp.
+std::string BenchFolder() {
+  for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
+    const char* temp = std::getenv(name);
+    if (temp != nullptr && *temp != '\0') return platform::JoinPath(temp, "kemlog-bench");
+  }
+  return platform::JoinPath("/tmp", "kemlog-bench");
+}
+
 }  // namespace
 
 int main() {
@@ -86,20 +97,23 @@ int main() {
   std::fill(payload.begin(), payload.end(), 0);
   Print("download, pseudo-terminal", OverPseudoTerminal(watch, payload), payloadBytes);
 
-  const auto folder = std::filesystem::temp_directory_path() / "kemlog-bench";
-  std::filesystem::create_directories(folder);
+  const std::string folder = BenchFolder();
+  if (!platform::CreateFolders(folder)) {
+    std::fprintf(stderr, "cannot create %s\n", folder.c_str());
+    return 1;
+  }
   const std::vector<track::TrackPointRecord> points = track::DecodeTrackPoints(payload);
   track::LogSummaryRecord summary;
   summary.startTime = watch.Logs().front().startTime;
   summary.pointCount = static_cast<uint32_t>(points.size());
   track::LogSummaryRecord shifted = summary;
   const Figure write = Time([&] {
-    return track::WriteGpxFile(points, 32400, shifted, folder.string(), [](const std::string& m) {
+    return track::WriteGpxFile(points, 32400, shifted, folder, [](const std::string& m) {
       std::fprintf(stderr, "%s\n", m.c_str());
     });
   });
-  const std::string path = track::GpxFilePath(folder.string(), shifted.startTime);
-  const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+  const std::string path = track::GpxFilePath(folder, shifted.startTime);
+  const double fileBytes = static_cast<double>(platform::FileSize(path).value_or(0));
   Print("GPX write", write, fileBytes);
   size_t readBack = 0;
   const Figure read = Time([&] {
@@ -107,6 +121,7 @@ int main() {
     return readBack == points.size();
   });
   Print("GPX read", read, fileBytes);
-  std::filesystem::remove_all(folder);
+  platform::RemoveFile(path);
+  platform::RemoveEmptyFolder(folder);
   return write.ok && read.ok ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 // kemlog-cli download: every log from the watch into GPX files, one row per stored log on stdout.
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <system_error>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -12,6 +12,7 @@
 #include "cli/watch_connection.h"
 #include "device/log_download.h"
 #include "device/messages.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace kemlog::cli {
@@ -72,10 +73,8 @@ int DownloadCommand(const Args& args, std::ostream& out, std::ostream& err) {
   if (!demo) return Usage(err, problem);
 
   const std::string folder = a.Value("--out").value_or(platform::DefaultLogFolder());
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    err << "kemlog-cli download: cannot create " << folder << ": " << ec.message() << '\n';
+  if (!platform::CreateFolders(folder)) {
+    err << "kemlog-cli download: cannot create " << folder << ": " << std::strerror(errno) << '\n';
     return 1;
   }
   WatchConnection watch;

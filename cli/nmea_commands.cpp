@@ -1,26 +1,18 @@
 // kemlog-cli export-nmea and import-nmea: the two file conversions.
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
-#include <system_error>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/row_output.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "track/gpx_file.h"
 #include "track/nmea_file.h"
 
 namespace kemlog::cli {
-namespace {
-
-bool IsReadableFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-}  // namespace
-
 int ExportNmeaCommand(const Args& args, std::ostream&, std::ostream& err) {
   const Arguments a(args, {}, {});
   if (!a.Error().empty() || a.Positional().size() != 2) {
@@ -29,7 +21,7 @@ int ExportNmeaCommand(const Args& args, std::ostream&, std::ostream& err) {
   }
   const std::string& gpx = a.Positional()[0];
   const std::string& nmea = a.Positional()[1];
-  if (!IsReadableFile(gpx) || !gpx.ends_with(".gpx")) {
+  if (!platform::IsRegularFile(gpx) || !gpx.ends_with(".gpx")) {
     err << "kemlog-cli export-nmea: " << gpx << " is not a readable .gpx file\n";
     return 1;
   }
@@ -64,10 +56,8 @@ int ImportNmeaCommand(const Args& args, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const std::string folder = a.Value("--out").value_or(platform::DefaultLogFolder());
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    err << "kemlog-cli import-nmea: cannot create " << folder << ": " << ec.message() << '\n';
+  if (!platform::CreateFolders(folder)) {
+    err << "kemlog-cli import-nmea: cannot create " << folder << ": " << std::strerror(errno) << '\n';
     return 1;
   }
   bool written = true;

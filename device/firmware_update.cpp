@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "device/port_discovery.h"
 #include "device/sentence.h"
 #include "device/worker_thread.h"
+#include "platform/files.h"
 
 namespace kemlog::device {
 namespace {
@@ -72,7 +72,7 @@ bool WaitWhileBootLoaderPrepares(DevicePort& port, DeviceLink& link) {
 // The packets of the image, then the end of transmission and, when the watch is still there, 'b'.
 // An image that cannot be read whole, or not as long as when it was measured, fails without telling
 // the boot loader that it ended.
-FirmwareUpdateOutcome SendImage(DevicePort& port, DeviceLink& link, std::ifstream& image, uint32_t total,
+FirmwareUpdateOutcome SendImage(DevicePort& port, DeviceLink& link, std::FILE* image, uint32_t total,
                                 FirmwareUpdateUi& ui) {
   if (!WaitWhileBootLoaderPrepares(port, link)) return FirmwareUpdateOutcome::TransferFailed;
   ui.SetProgress(0);
@@ -82,12 +82,11 @@ FirmwareUpdateOutcome SendImage(DevicePort& port, DeviceLink& link, std::ifstrea
   uint8_t block = 1;
   bool imageEnded = false;
   for (uint32_t sent = 0;;) {
-    std::array<char, kFirmwarePacketData> data{};
-    image.read(data.data(), data.size());
-    if (image.bad()) return FirmwareUpdateOutcome::TransferFailed;
-    const auto got = static_cast<size_t>(image.gcount());
+    std::array<uint8_t, kFirmwarePacketData> data{};
+    const size_t got = std::fread(data.data(), 1, data.size(), image);
+    if (std::ferror(image)) return FirmwareUpdateOutcome::TransferFailed;
     if (got == kFirmwarePacketData && sent + 1 >= total) return FirmwareUpdateOutcome::TransferFailed;  // grew
-    packet = BuildFirmwarePacket(block++, std::span(reinterpret_cast<const uint8_t*>(data.data()), got));
+    packet = BuildFirmwarePacket(block++, std::span<const uint8_t>(data.data(), got));
     link.Write(packet.data(), packet.size());
     const AckResult ack = WaitForAck(port, link);
     if (ack == AckResult::Silent) return FirmwareUpdateOutcome::TransferFailed;
@@ -117,17 +116,16 @@ FirmwareUpdateOutcome TransferImage(DevicePort& port, const std::string& imagePa
   // user interface thread may close the port and drop DevicePort's handle, so this thread uses only
   // its own link (closing the port through it when done).
   DeviceLink link = port.Link();
-  std::ifstream image(imagePath, std::ios::binary);
+  const platform::File image = platform::OpenFile(imagePath, "rb");
   if (!image) return FirmwareUpdateOutcome::TransferFailed;
-  image.seekg(0, std::ios::end);
-  const auto size = static_cast<uint64_t>(std::max<std::streamoff>(0, image.tellg()));
-  image.seekg(0);
-  char header[kFirmwareHeaderSize];
-  image.read(header, sizeof header);
+  const uint64_t size = platform::FileSize(imagePath).value_or(0);
+  // The packets carry what follows the header; past the end of a shorter image nothing is read.
+  if (std::fseek(image.get(), static_cast<long>(kFirmwareHeaderSize), SEEK_SET) != 0)
+    return FirmwareUpdateOutcome::TransferFailed;
   if (!SyncBootLoader(link)) return FirmwareUpdateOutcome::TransferFailed;
   port.DevicePresent = 1;
   port.FirmwareTransferActive = 1;
-  return SendImage(port, link, image, FirmwarePacketCount(size), ui);
+  return SendImage(port, link, image.get(), FirmwarePacketCount(size), ui);
 }
 
 bool ConnectWithRetries(DevicePort& port) {
@@ -145,11 +143,11 @@ bool ConnectWithRetries(DevicePort& port) {
 
 bool CheckFirmwareFile(const std::string& path) {
   if (!Contains(path, ".bin")) return false;
-  std::ifstream file(path, std::ios::binary);
+  const platform::File file = platform::OpenFile(path, "rb");
   char header[kFirmwareHeaderSize] = {};
-  file.read(header, sizeof header);
+  const size_t got = file ? std::fread(header, 1, sizeof header, file.get()) : 0;
   const size_t model = sizeof kFirmwareModelText - 1;
-  return file.gcount() >= static_cast<std::streamsize>(model) && std::memcmp(header, kFirmwareModelText, model) == 0;
+  return got >= model && std::memcmp(header, kFirmwareModelText, model) == 0;
 }
 
 uint16_t Crc16Xmodem(std::span<const uint8_t> data) {

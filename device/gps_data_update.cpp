@@ -2,14 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <new>
-#include <stdexcept>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "device/block_transfer.h"
 #include "device/sentence.h"
+#include "platform/files.h"
 
 namespace kemlog::device {
 namespace {
@@ -27,34 +26,6 @@ uint32_t Word(std::span<const uint8_t> bytes, size_t index) {
 
 void PutWord(std::span<uint8_t> bytes, size_t index, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes[index * 4 + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// Size of an open file (the read position is left at its start), or nothing when it cannot be told.
-std::optional<uint64_t> FileSize(std::ifstream& file) {
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  file.seekg(0);
-  if (!file || end < 0) return std::nullopt;
-  return static_cast<uint64_t>(end);
-}
-
-// The whole file, or nothing when it cannot be read, does not fit in memory, or is too long for the
-// 32-bit size that announces it to the watch.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  const std::optional<uint64_t> size = FileSize(file);
-  if (!size || *size > UINT32_MAX) return std::nullopt;
-  try {
-    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad() || file.gcount() != static_cast<std::streamsize>(bytes.size())) return std::nullopt;
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  } catch (const std::length_error&) {
-    return std::nullopt;
-  }
 }
 
 // Announces a payload with body and uploads it when the watch answers "PKRV<answer>,1".
@@ -84,15 +55,14 @@ bool IsValidGpsDataHeader(std::span<const uint8_t> header, uint32_t fileLength) 
 
 bool CheckGpsDataFile(const std::string& path, const MessageBoxFn& showMessage) {
   // Only the header is read; the length it must describe is the file's size.
-  std::ifstream file(path, std::ios::binary);
-  const std::optional<uint64_t> size = file ? FileSize(file) : std::nullopt;
+  const platform::File file = platform::OpenFile(path, "rb");
+  const std::optional<uint64_t> size = file ? platform::FileSize(path) : std::nullopt;
   std::array<uint8_t, kGpsDataHeaderSize> header{};
-  if (size) file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
-  if (!size || file.bad()) {
+  const size_t got = size ? std::fread(header.data(), 1, header.size(), file.get()) : 0;
+  if (!size || std::ferror(file.get())) {
     if (showMessage) showMessage(kGpsFileUnreadableMessage);
     return false;
   }
-  const auto got = static_cast<size_t>(file.gcount());
   if (*size <= UINT32_MAX && IsValidGpsDataHeader(std::span(header).first(got), static_cast<uint32_t>(*size)))
     return true;
   if (showMessage) showMessage(kGpsFileInvalidMessage);
@@ -114,7 +84,8 @@ std::array<uint8_t, kGpsDataInfoBlockSize> GpsDataInfoBlock(std::span<const uint
 GpsDataSendResult SendGpsData(DeviceLink& link, const std::string& path, const MessageBoxFn& showMessage) {
   GpsDataSendResult result;
   link.Purge();
-  const auto payload = ReadWholeFile(path);
+  // The whole file, unless it is too long for the 32-bit size that announces it to the watch.
+  const auto payload = platform::ReadWholeFile(path, UINT32_MAX);
   if (!payload) {
     if (showMessage) showMessage(kGpsFileUnreadableMessage);
     return result;

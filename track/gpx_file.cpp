@@ -12,8 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "track/history_row.h"
+#include "track/number_text.h"
 #include "track/text_scan.h"
 #include "track/written_file.h"
 
@@ -36,18 +38,21 @@ constexpr const char* kGpxTail = "</trkseg>\r\n</trk>\r\n</gpx>";
 // Adds seconds to a device time, saturating at the ends of the 32-bit range instead of overflowing.
 int32_t ShiftTime(int32_t time, int32_t offset) { return SaturateToInt32(static_cast<int64_t>(time) + offset); }
 
-// The eight lines of one point; each line fits the 256-byte buffer.
+// The eight lines of one point, the coordinates and the elevation with six decimals ("%f").
 void AppendPointBlock(std::string& out, const TrackPointRecord& p, int32_t offset) {
   const DeviceTime t = DecodeDeviceSeconds(ShiftTime(p.time, offset));
+  out += "<trkpt lat=\"";
+  AppendFixed(out, p.latitude / 600000.0, 6);
+  out += "\" lon=\"";
+  AppendFixed(out, p.longitude / 600000.0, 6);
+  out += "\">\r\n";
   char line[256];
-  std::snprintf(line, sizeof line, "<trkpt lat=\"%f\" lon=\"%f\">\r\n", p.latitude / 600000.0,
-                p.longitude / 600000.0);
-  out += line;
   std::snprintf(line, sizeof line, "<time>%d-%02d-%02dT%02d:%02d:%02dZ</time>\r\n", t.year + 2000, t.month, t.day,
                 t.hour, t.minute, t.second);
   out += line;
-  std::snprintf(line, sizeof line, "<ele>%f</ele>\r\n", static_cast<double>(p.elevation));
-  out += line;
+  out += "<ele>";
+  AppendFixed(out, static_cast<double>(p.elevation), 6);
+  out += "</ele>\r\n";
   // Unsigned values go through "%d" as the file format has always had them; the reader takes them back.
   std::snprintf(line, sizeof line, "<dist>%d</dist>\r\n", static_cast<int32_t>(p.distance));
   out += line;
@@ -61,8 +66,8 @@ void AppendPointBlock(std::string& out, const TrackPointRecord& p, int32_t offse
   out += "</trkpt>\r\n";
 }
 
-bool WriteText(std::FILE* file, const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+bool WriteText(const platform::File& file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
 }
 
 void Report(const FileErrorReporter& reportError, int error) {
@@ -88,8 +93,8 @@ bool WriteGpxFile(std::span<const TrackPointRecord> points, int32_t offset, LogS
   summary.startTime = ShiftTime(summary.startTime, offset);
   const std::string name = GpxFileName(summary.startTime);
   const std::string path = GpxFilePath(folder, summary.startTime);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  platform::File file = platform::OpenFile(path, "wb");
+  if (!file) {
     Report(reportError, errno);
     return false;
   }
@@ -104,7 +109,7 @@ bool WriteGpxFile(std::span<const TrackPointRecord> points, int32_t offset, LogS
   }
   ok = ok && WriteText(file, kGpxTail);
   // A log cut short (the disk full) is not left to be read as the whole log.
-  if (const int error = CloseWrittenFile(file, path, ok); error != 0) {
+  if (const int error = CloseWrittenFile(std::move(file), path, ok); error != 0) {
     Report(reportError, error);
     return false;
   }
@@ -261,10 +266,9 @@ class PointCollector final : public GpxTrackConsumer {
 
 void ReadGpxTrack(const std::string& path, GpxTrackConsumer& consumer) {
   if (!path.ends_with(".gpx")) return;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return;
-  GpxReader(consumer).Run(file);
-  std::fclose(file);
+  const platform::File file = platform::OpenFile(path, "rb");
+  if (!file) return;
+  GpxReader(consumer).Run(file.get());
 }
 
 std::vector<tagTrackLog> ReadGpxPoints(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "track/device_time.h"
+#include "track/number_text.h"
 
 namespace kemlog::track {
 
@@ -29,13 +30,16 @@ HistoryRow FormatHistoryRow(int32_t start, int32_t end, int32_t duration, float 
   const DeviceTime s = DecodeDeviceSeconds(start);
   const DeviceTime e = DecodeDeviceSeconds(end);
   const DeviceTime d = DecodeDeviceSeconds(duration);
-  char text[5][96];
+  char text[2][96];
   std::snprintf(text[0], sizeof text[0], "20%02d/%02d/%02d %02d:%02d~%02d:%02d", s.year, s.month, s.day, s.hour,
                 s.minute, e.hour, e.minute);
   std::snprintf(text[1], sizeof text[1], "%d:%02d:%02d", d.hour, d.minute, d.second);
-  std::snprintf(text[3], sizeof text[3], "%.1f kcal", calories * 0.1);
-  std::snprintf(text[4], sizeof text[4], "%.2f km", distance * 0.001);
-  return {text[0], text[1], PaceText(pace), text[3], text[4]};
+  // The program shows '.' as the decimal point whatever the user's locale.
+  std::string energy;
+  AppendFixed(energy, calories * 0.1, 1);
+  std::string length;
+  AppendFixed(length, distance * 0.001, 2);
+  return {text[0], text[1], PaceText(pace), energy + " kcal", length + " km"};
 }
 
 float DownloadPace(uint32_t duration, uint32_t distance) {

@@ -11,7 +11,7 @@ namespace kemlog::track {
 
 using HistoryRow = std::array<std::string, 5>;
 
-// "20yy/mm/dd hh:mm~hh:mm", "h:mm:ss", m'ss" /km, "%.1f kcal", "%.2f km".
+// "20yy/mm/dd hh:mm~hh:mm", "h:mm:ss", m'ss" /km, "%.1f kcal", "%.2f km", with '.' whatever the locale.
 // start, end and duration are device seconds; pace in minutes per km.
 HistoryRow FormatHistoryRow(int32_t start, int32_t end, int32_t duration, float pace, uint32_t calories,
                             uint32_t distance);

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/files.h"
 #include "track/device_time.h"
+#include "track/number_text.h"
 #include "track/text_scan.h"
 #include "track/written_file.h"
 
@@ -20,8 +22,8 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 int32_t TimeAsDeviceSeconds(uint32_t time) { return SaturateToInt32(time); }
 
 // "$" + text + "*" + checksum + CR LF; the checksum is the XOR of the bytes between '$' and '*'.
-void AppendSentence(std::string& out, const char* text) {
-  const std::string_view body = std::string_view(text).substr(1);
+void AppendSentence(std::string& out, std::string_view text) {
+  const std::string_view body = text.substr(1);
   uint8_t sum = 0;
   for (const char c : body) sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(c));
   char tail[8];
@@ -108,7 +110,7 @@ void ReadSpeed(ReadState& s, const char* text) { s.record.speed = static_cast<ui
 void ReadCalories(ReadState& s, const char* text) {
   s.record.calories = static_cast<uint32_t>(TruncateClamped(TextToDouble(text), 0, std::numeric_limits<uint32_t>::max()));
 }
-void ReadPace(ReadState& s, const char* text) { s.record.pace = std::strtof(text, nullptr); }
+void ReadPace(ReadState& s, const char* text) { s.record.pace = ReadFloat(text).value_or(0.0f); }
 void ReadHeartRate(ReadState& s, const char* text) {
   s.record.heartRate = static_cast<int32_t>(TextToInteger(text));
 }
@@ -206,41 +208,48 @@ TrackPointRecord ToTrackPoint(const tagTrackLog& p) {
 
 std::string FormatNmeaPoint(const tagTrackLog& point) {
   const DeviceTime t = DecodeDeviceSeconds(TimeAsDeviceSeconds(point.time));
-  // Large enough for any double printed with "%.4f" twice.
-  char text[1024];
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d%02d%02d", t.hour, t.minute, t.second);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d%02d%02d", t.day, t.month, t.year);
+  // Degrees times 100 with four decimals ("%.4f"); any double, however long its text.
+  std::string latitude;
+  AppendFixed(latitude, point.latitude * 100, 4);
+  std::string longitude;
+  AppendFixed(longitude, point.longitude * 100, 4);
+  char text[128];
   std::string out;
-  std::snprintf(text, sizeof text, "$GPRMC,%02d%02d%02d,,%.4f,,%.4f,,,,%02d%02d%02d,,,", t.hour, t.minute, t.second,
-                point.latitude * 100, point.longitude * 100, t.day, t.month, t.year);
-  AppendSentence(out, text);
-  std::snprintf(text, sizeof text, "$GPGGA,%02d%02d%02d,%.4f,,%.4f,,,,,%d,M,,M,,", t.hour, t.minute, t.second,
-                point.latitude * 100, point.longitude * 100, point.elevation);
-  AppendSentence(out, text);
-  std::snprintf(text, sizeof text, "$GPWQD,KemWatch,%d, %d, %d, %.2f, %d,", static_cast<int32_t>(point.distance),
-                static_cast<int32_t>(point.speed), static_cast<int32_t>(point.calories),
-                static_cast<double>(point.pace), point.heartRate);
-  AppendSentence(out, text);
+  AppendSentence(out, "$GPRMC," + std::string(clock) + ",," + latitude + ",," + longitude + ",,,," + date + ",,,");
+  std::snprintf(text, sizeof text, ",,,,,%d,M,,M,,", point.elevation);
+  AppendSentence(out, "$GPGGA," + std::string(clock) + "," + latitude + ",," + longitude + text);
+  std::snprintf(text, sizeof text, "$GPWQD,KemWatch,%d, %d, %d, ", static_cast<int32_t>(point.distance),
+                static_cast<int32_t>(point.speed), static_cast<int32_t>(point.calories));
+  std::string wqd = text;
+  AppendFixed(wqd, static_cast<double>(point.pace), 2);
+  std::snprintf(text, sizeof text, ", %d,", point.heartRate);
+  AppendSentence(out, wqd + text);
   return out;
 }
 
 bool WriteNmeaFile(const std::string& path, std::span<const tagTrackLog> points) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+  platform::File file = platform::OpenFile(path, "wb");
+  if (!file) return false;
   bool ok = true;
   for (size_t i = 0; ok && i < points.size(); ++i) {
     const std::string lines = FormatNmeaPoint(points[i]);
-    ok = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
+    ok = std::fwrite(lines.data(), 1, lines.size(), file.get()) == lines.size();
   }
   // An export cut short is removed rather than left looking like the whole log.
-  return CloseWrittenFile(file, path, ok) == 0;
+  return CloseWrittenFile(std::move(file), path, ok) == 0;
 }
 
 NmeaReadResult ReadNmeaFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return {};
+  platform::File file = platform::OpenFile(path, "rb");
+  if (!file) return {};
   NmeaReader reader;
-  LineReader lines(file);
+  LineReader lines(file.get());
   while (const std::optional<std::string_view> line = lines.Next()) reader.Examine(*line);
-  std::fclose(file);
+  file.reset();
   NmeaReadResult result = reader.Finish();
   result.opened = true;
   return result;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "track/number_text.h"
+
 namespace kemlog::track {
 
 std::optional<std::string_view> LineReader::Next() {
@@ -34,13 +36,8 @@ std::optional<uint32_t> ScanInt32Bits(const char* text) {
 
 int64_t TextToInteger(const char* text) { return std::strtoll(text, nullptr, 10); }
 
-std::optional<double> ScanDouble(const char* text) {
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text) return std::nullopt;
-  return value;
-}
+std::optional<double> ScanDouble(const char* text) { return ReadDouble(text); }
 
-double TextToDouble(const char* text) { return std::strtod(text, nullptr); }
+double TextToDouble(const char* text) { return ReadDouble(text).value_or(0.0); }
 
 }  // namespace kemlog::track

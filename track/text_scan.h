@@ -41,9 +41,9 @@ class ShortText {
 std::optional<uint32_t> ScanInt32Bits(const char* text);
 // Text-to-integer conversion: the value, or 0 when no number starts the text; saturates in 64 bits.
 int64_t TextToInteger(const char* text);
-// "%f"-style scan: nothing when no number starts the text.
+// "%f"-style scan with '.' whatever the locale (see ReadDouble): nothing when no number starts the text.
 std::optional<double> ScanDouble(const char* text);
-// Text-to-double conversion: 0 when no number starts the text.
+// Text-to-double conversion with '.' whatever the locale: 0 when no number starts the text.
 double TextToDouble(const char* text);
 
 }  // namespace kemlog::track

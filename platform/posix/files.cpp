@@ -1,0 +1,186 @@
+// Files and folders on posix: paths are bytes, so UTF-8 paths go to the narrow calls as they are.
+
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "platform/paths.h"
+
+namespace kemlog::platform {
+namespace {
+
+// Bytes read at a time from a file whose size is not known in advance (a pipe, a device).
+constexpr size_t kReadStep = 64 * 1024;
+
+std::optional<struct stat> Status(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return status;
+}
+
+struct FolderCloser {
+  void operator()(DIR* folder) const noexcept { ::closedir(folder); }
+};
+using Folder = std::unique_ptr<DIR, FolderCloser>;
+
+// Reads the rest of `file` into `bytes`, starting with room for `expected` bytes, never holding
+// more than `cap` + 1 of them (the one past the cap tells a file larger than the cap).
+bool ReadAll(std::FILE* file, uint64_t expected, size_t cap, std::vector<uint8_t>& bytes) {
+  size_t used = 0;
+  bytes.resize(static_cast<size_t>(std::min<uint64_t>(expected, cap)) + 1);
+  for (;;) {
+    used += std::fread(bytes.data() + used, 1, bytes.size() - used, file);
+    if (std::ferror(file)) return false;
+    if (used > cap) {
+      errno = EFBIG;
+      return false;
+    }
+    if (used < bytes.size()) break;  // end of file
+    const size_t grow = std::min(cap - used, std::max(kReadStep, used / 2));
+    bytes.resize(used + grow + 1);
+  }
+  bytes.resize(used);
+  return true;
+}
+
+}  // namespace
+
+File OpenFile(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
+
+bool CloseFile(File file) {
+  std::FILE* stream = file.release();
+  if (stream == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  // A write that failed earlier may have dropped bytes that the close no longer sees.
+  const bool failedBefore = std::ferror(stream) != 0;
+  if (std::fclose(stream) != 0) return false;
+  if (!failedBefore) return true;
+  errno = EIO;
+  return false;
+}
+
+bool IsRegularFile(const std::string& path) {
+  const std::optional<struct stat> status = Status(path);
+  return status && S_ISREG(status->st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+  const std::optional<struct stat> status = Status(path);
+  return status && S_ISDIR(status->st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  // The name itself counts, even when it is a link that leads nowhere.
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::optional<uint64_t> FileSize(const std::string& path) {
+  const std::optional<struct stat> status = Status(path);
+  if (!status || !S_ISREG(status->st_mode) || status->st_size < 0) return std::nullopt;
+  return static_cast<uint64_t>(status->st_size);
+}
+
+bool CreateFolders(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (IsFolder(path)) return true;
+  // Each parent in turn; one that cannot be made shows as the failure of the last step.
+  for (size_t at = path.find(kPathSeparator, 1); at != std::string::npos; at = path.find(kPathSeparator, at + 1)) {
+    ::mkdir(path.substr(0, at).c_str(), 0777);
+  }
+  if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  if (IsFolder(path)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
+bool RemoveFile(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return false;
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  const Folder handle(::opendir(folder.c_str()));
+  if (!handle) return {};
+  const std::string prefix =
+      !folder.empty() && folder.back() == kPathSeparator ? folder : folder + kPathSeparator;
+  try {
+    std::vector<std::string> entries;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(handle.get());
+      if (entry == nullptr) break;
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      entries.push_back(prefix + entry->d_name);
+    }
+    if (errno != 0) return {};
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t limit) {
+  const File file = OpenFile(path, "rb");
+  if (!file) return std::nullopt;
+  struct stat status {};
+  if (::fstat(::fileno(file.get()), &status) != 0) return std::nullopt;
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  const uint64_t known = S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+  if (known > limit) {
+    errno = EFBIG;
+    return std::nullopt;
+  }
+  // A limit beyond what memory can be asked for: the allocation tells.
+  const size_t cap = static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max() - 1));
+  try {
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(file.get(), known > 0 ? known : kReadStep, cap, bytes)) return std::nullopt;
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+  } catch (const std::length_error&) {
+    errno = ENOMEM;
+  }
+  return std::nullopt;
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  File file = OpenFile(path, "wb");
+  if (!file) return false;
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  int error = written ? 0 : (errno != 0 ? errno : EIO);
+  if (!CloseFile(std::move(file)) && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0) return true;
+  // What was cut short goes; a device or pipe the name leads to stays.
+  if (IsRegularFile(path)) ::unlink(path.c_str());
+  errno = error;
+  return false;
+}
+
+}  // namespace kemlog::platform
