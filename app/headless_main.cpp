@@ -3,14 +3,13 @@
 // those files again).
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 #include <string>
 
 #include "app/application.h"
 #include "app/program_pages.h"
 #include "platform/headless/headless_ui.h"
+#include "platform/files.h"
 #include "platform/network.h"
 #include "platform/picture.h"
 #include "platform/paths.h"
@@ -27,10 +26,7 @@ constexpr int kMapCheckMs = 3000;
 constexpr uint32_t kMapRecheckMs = 10000;
 
 void PrintFolder(const std::string& folder) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::printf("stored %s\n", entry.path().string().c_str());
-  }
+  for (const std::string& path : kemlog::platform::FolderEntries(folder)) std::printf("stored %s\n", path.c_str());
 }
 
 void Usage(FILE* to) {
@@ -48,11 +44,7 @@ void Usage(FILE* to) {
 bool WriteScreenshot(const kemlog::platform::headless::HeadlessUi& ui, kemlog::platform::WindowId window,
                      const std::string& path) {
   std::vector<uint8_t> png;
-  if (!kemlog::platform::EncodePicture(ui.Screenshot(window), png)) return false;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  out.close();  // a failure to write the last bytes shows only here
-  return !out.fail();
+  return kemlog::platform::EncodePicture(ui.Screenshot(window), png) && kemlog::platform::WriteWholeFile(path, png);
 }
 
 void Demo(kemlog::platform::headless::HeadlessUi& ui, CZQN4170_ZEZureDlg& window, const std::string& folder,

@@ -1,9 +1,7 @@
 #include "app/main_dlg.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <utility>
 
 #include "app/device_presence.h"
@@ -11,6 +9,7 @@
 #include "device/log_download.h"
 #include "device/messages.h"
 #include "device/port_discovery.h"
+#include "platform/files.h"
 #include "resources/dialog_templates.h"
 
 namespace kemlog::app {
@@ -47,11 +46,6 @@ platform::Rect Place(const Placement& p, int width, int height) {
 }
 
 platform::Rect PageRect(int width, int height) { return RectXywh(3, 55, width - 6, height - 58); }
-
-void DeleteFile(const std::string& path) {
-  std::error_code error;
-  std::filesystem::remove(path, error);  // a file that cannot be deleted is left; the next is tried
-}
 
 }  // namespace
 
@@ -128,17 +122,14 @@ void CZQN4170_ZEZureDlg::PlaceWindow() {
 }
 
 void CZQN4170_ZEZureDlg::CreateLogFolder() {
-  std::error_code error;
-  if (!std::filesystem::exists(logFolder_, error)) std::filesystem::create_directories(logFolder_, error);
+  if (!platform::PathExists(logFolder_)) platform::CreateFolders(logFolder_);
 }
 
 // The first font file that exists, else the last one named; a failure is not reported.
 void CZQN4170_ZEZureDlg::AddFont() {
   if (fontFiles_.empty()) return;
-  auto found = std::find_if(fontFiles_.begin(), fontFiles_.end(), [](const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-  });
+  auto found = std::find_if(fontFiles_.begin(), fontFiles_.end(),
+                            [](const std::string& path) { return platform::PathExists(path); });
   ui_.AddPrivateFont(found != fontFiles_.end() ? *found : fontFiles_.back());
 }
 
@@ -340,7 +331,8 @@ void CZQN4170_ZEZureDlg::FinishDownload(bool wait) {
 void CZQN4170_ZEZureDlg::OnCloseButton() {
   port_.CloseDevicePort();
   if (logPage_) {
-    for (const std::string& path : logPage_->LogFilePaths()) DeleteFile(path);
+    // A file that cannot be deleted is left; the next is tried.
+    for (const std::string& path : logPage_->LogFilePaths()) platform::RemoveFile(path);
     logPage_->ClearLogFiles();
   }
   ui_.PostClose(self_);
@@ -352,8 +344,7 @@ void CZQN4170_ZEZureDlg::OnDestroy() {
   devices_.WatchChanges({});
   skin_.Detach();
   download_.Join();
-  std::error_code error;
-  std::filesystem::remove(logFolder_, error);  // removes the folder only when it is empty
+  platform::RemoveEmptyFolder(logFolder_);
   self_ = {};
   services_.mainWindow = {};
 }

@@ -1,8 +1,9 @@
 #include "chart/plot_standard_axis.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace kemlog::chart {
@@ -55,12 +56,14 @@ int CPlotStandardAxis::DiscreteValueToPixel(double value) const {
   return LinearValueToPixel(k * tickStep_ + tickStep_ * 0.5);
 }
 
+// "%.*f" with '.' whatever the user's locale (a desktop toolkit sets LC_NUMERIC at start).
 std::string CPlotStandardAxis::TickLabelText(double value) const {
-  const int length = std::snprintf(nullptr, 0, "%.*f", decimals_, value);
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals_, value);
-  text.resize(static_cast<size_t>(length));
+  // Large enough for the longest fixed-notation double with the most decimals an axis shows.
+  char buffer[400];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                    std::clamp(decimals_, 0, 40));
+  if (error != std::errc()) return {};
+  std::string text(buffer, end);
   // A tick that rounding left just below zero reads 0, not -0.
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;

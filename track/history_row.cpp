@@ -34,12 +34,20 @@ HistoryRow FormatHistoryRow(int32_t start, int32_t end, int32_t duration, float 
   std::snprintf(text[0], sizeof text[0], "20%02d/%02d/%02d %02d:%02d~%02d:%02d", s.year, s.month, s.day, s.hour,
                 s.minute, e.hour, e.minute);
   std::snprintf(text[1], sizeof text[1], "%d:%02d:%02d", d.hour, d.minute, d.second);
-  // The program shows '.' as the decimal point whatever the user's locale.
-  std::string energy;
-  AppendFixed(energy, calories * 0.1, 1);
-  std::string length;
-  AppendFixed(length, distance * 0.001, 2);
-  return {text[0], text[1], PaceText(pace), energy + " kcal", length + " km"};
+  return {text[0], text[1], PaceText(pace), CaloriesText(calories), DistanceText(distance)};
+}
+
+// The program shows '.' as the decimal point whatever the user's locale.
+std::string CaloriesText(uint32_t calories) {
+  std::string text;
+  AppendFixed(text, calories * 0.1, 1);
+  return text + " kcal";
+}
+
+std::string DistanceText(uint32_t metres) {
+  std::string text;
+  AppendFixed(text, metres * 0.001, 2);
+  return text + " km";
 }
 
 float DownloadPace(uint32_t duration, uint32_t distance) {

@@ -20,6 +20,11 @@ HistoryRow FormatHistoryRow(int32_t start, int32_t end, int32_t duration, float 
 // finite shows as 0'00", and one beyond the int range as the nearest whole minutes the range holds.
 std::string PaceText(float pace);
 
+// "%.1f kcal" of calories in 0.1 kcal and "%.2f km" of a distance in metres, with '.' whatever the
+// locale; the history rows and the track point table show them alike.
+std::string CaloriesText(uint32_t calories);
+std::string DistanceText(uint32_t metres);
+
 // The pace of a downloaded log: duration / 60 / (distance km), 0 for distance 0, in single precision.
 float DownloadPace(uint32_t duration, uint32_t distance);
 

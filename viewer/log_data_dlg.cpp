@@ -102,9 +102,9 @@ class CLogDataDlg::TrackReader : public track::GpxTrackConsumer {
     map->DrawFilePathPlot(latitude, longitude);
   }
   void OnTime(const track::DeviceTime& time) override { Cell(kTime, TimeText(time)); }
-  void OnDistance(uint32_t metres) override { Cell(kDistance, Format("%.2f km", metres * 0.001)); }
+  void OnDistance(uint32_t metres) override { Cell(kDistance, track::DistanceText(metres)); }
   void OnSpeed(uint32_t speed) override { Cell(kSpeed, Format("%d km/h", static_cast<int>(speed / 10))); }
-  void OnCalories(uint32_t calories) override { Cell(kCalories, Format("%.1f kcal", calories * 0.1)); }
+  void OnCalories(uint32_t calories) override { Cell(kCalories, track::CaloriesText(calories)); }
   void OnHeartRate(int32_t bpm) override { Cell(kHeartRate, Format("%d", bpm)); }
   void OnPointEnd(const track::tagTrackLog& point) override {
     Cell(kPace, track::PaceText(point.pace));
