@@ -23,13 +23,4 @@ std::vector<std::string> InstalledFontFiles() {
 #endif
 }
 
-DemoStart::DemoStart(platform::headless::VirtualClock& clock, std::vector<sim::WatchLog> logs)
-    : clock_(clock), watch_(clock, std::move(logs)) {
-  watch_.Plug(devices_, kDemoPortName);
-}
-
-Machine DemoStart::MachineFor(std::string logFolder, std::vector<std::string> fontFiles) {
-  return Machine{clock_, devices_, watch_.Opener(), std::move(logFolder), std::move(fontFiles)};
-}
-
 }  // namespace kemlog::app

@@ -1,10 +1,9 @@
 #pragma once
-// The program's start, shared by every backend's main: refuse a second instance, then run the main
-// window until it ends. The demo start plugs in the simulated watch, so that the program can be used
-// (and tested) without a watch.
+// The program's start, shared by every backend's main: claim the single instance, then run the main
+// window until it ends. What the program runs on (clock, devices, serial ports, folders) comes in as
+// a Machine: the real one, the demo's with the simulated watch, or a test's.
 
-#include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,8 @@
 #include "app/main_pages.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
-#include "platform/headless/scripted_device_list.h"
-#include "platform/headless/virtual_clock.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
-#include "sim/headless_watch_device.h"
 
 namespace kemlog::app {
 
@@ -38,30 +34,5 @@ int RunApplication(platform::Ui& ui, Machine machine, PageMakers pages, MainWind
 
 // The font file of the installation, in the order it is looked for.
 std::vector<std::string> InstalledFontFiles();
-
-inline constexpr uint32_t kDemoSeed = 4170;
-inline constexpr int kDemoLogs = 3;
-inline constexpr int kDemoPoints = 400;
-inline constexpr char kDemoPortName[] = "COM5";
-
-// The simulated watch plugged into a scripted device list on a virtual clock: present with its
-// friendly name, its port served by the watch.
-class DemoStart {
- public:
-  DemoStart(platform::headless::VirtualClock& clock, std::vector<sim::WatchLog> logs);
-  DemoStart(const DemoStart&) = delete;
-  DemoStart& operator=(const DemoStart&) = delete;
-
-  // The machine with the demo watch plugged in; the log folder and fonts as given.
-  Machine MachineFor(std::string logFolder, std::vector<std::string> fontFiles = {});
-
-  platform::headless::ScriptedDeviceList& Devices() { return devices_; }
-  sim::HeadlessWatchDevice& Watch() { return watch_; }
-
- private:
-  platform::headless::VirtualClock& clock_;
-  platform::headless::ScriptedDeviceList devices_;
-  sim::HeadlessWatchDevice watch_;
-};
 
 }  // namespace kemlog::app

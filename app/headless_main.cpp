@@ -6,7 +6,7 @@
 #include <vector>
 #include <string>
 
-#include "app/application.h"
+#include "app/headless_demo_start.h"
 #include "app/program_pages.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/files.h"
@@ -14,6 +14,7 @@
 #include "platform/picture.h"
 #include "platform/paths.h"
 #include "resources/dialog_templates.h"
+#include "sim/demo_watch.h"
 #include "sim/watch_logs.h"
 
 namespace {
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
   }
   kemlog::platform::headless::VirtualClock clock;
   kemlog::platform::headless::HeadlessUi ui(clock);
-  kemlog::app::DemoStart demo(
-      clock, kemlog::sim::GenerateWatchLogs(kemlog::app::kDemoSeed, kemlog::app::kDemoLogs, kemlog::app::kDemoPoints));
+  kemlog::app::HeadlessDemoStart demo(
+      clock, kemlog::sim::GenerateWatchLogs(kemlog::sim::kDemoSeed, kemlog::sim::kDemoLogs, kemlog::sim::kDemoPoints));
   const std::string folder = kemlog::platform::DefaultLogFolder();
   bool screenshotFailed = false;
   kemlog::viewer::LogPageOptions options;

@@ -1,6 +1,5 @@
 #include "cli/demo_watch.h"
 
-#include "sim/watch_logs.h"
 
 namespace kemlog::cli {
 
@@ -19,8 +18,5 @@ std::optional<DemoOptions> ParseDemoOptions(const Arguments& args, std::string& 
   }
   return DemoOptions{static_cast<uint32_t>(*seed), static_cast<int>(*logs), static_cast<int>(*points)};
 }
-
-DemoWatch::DemoWatch(uint32_t seed, int logs, int pointsPerLog)
-    : watch_(sim::GenerateWatchLogs(seed, logs, pointsPerLog)) {}
 
 }  // namespace kemlog::cli

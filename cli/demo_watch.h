@@ -1,5 +1,5 @@
 #pragma once
-// The simulated watch served on a pseudo-terminal, for --demo and the sim command.
+// The options of the simulated watch that --demo and the sim command serve.
 
 #include <cstdint>
 #include <memory>
@@ -7,14 +7,13 @@
 #include <string>
 
 #include "cli/arguments.h"
-#include "sim/pty_watch_host.h"
-#include "sim/simulated_watch.h"
+#include "sim/demo_watch.h"
 
 namespace kemlog::cli {
 
-inline constexpr uint32_t kDemoSeed = 4170;
-inline constexpr int kDemoLogs = 3;
-inline constexpr int kDemoPoints = 400;
+using sim::kDemoLogs;
+using sim::kDemoPoints;
+using sim::kDemoSeed;
 // Bounds of the simulated watch's logs: per option, and logs × points in all (about 300 MB of
 // points in the watch, as many again in flight).
 inline constexpr long kMaxDemoLogs = 1000;
@@ -31,17 +30,10 @@ struct DemoOptions {
 // `problem`, when a value is not a number within its bound or logs × points exceeds the total.
 std::optional<DemoOptions> ParseDemoOptions(const Arguments& args, std::string& problem);
 
-class DemoWatch {
+// The simulated watch of those options.
+class DemoWatch : public sim::DemoWatch {
  public:
-  DemoWatch(uint32_t seed, int logs, int pointsPerLog);
-  explicit DemoWatch(const DemoOptions& options) : DemoWatch(options.seed, options.logs, options.points) {}
-  // Starts serving; false when no pseudo-terminal can be had.
-  bool Start() { return host_.Start(); }
-  std::string Path() const { return host_.Path(); }
-
- private:
-  sim::SimulatedWatch watch_;
-  sim::PtyWatchHost host_{watch_};
+  explicit DemoWatch(const DemoOptions& options) : sim::DemoWatch(options.seed, options.logs, options.points) {}
 };
 
 }  // namespace kemlog::cli

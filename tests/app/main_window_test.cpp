@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
+#include "app/headless_demo_start.h"
 #include "app/main_dlg.h"
 #include "device/log_download.h"
 #include "device/messages.h"
@@ -165,7 +165,7 @@ class MainWindowTest : public ::testing::Test {
   VirtualClock clock;
   HeadlessUi ui{clock};
   std::vector<sim::WatchLog> logs = sim::GenerateWatchLogs(11, 3, 60);
-  DemoStart demo{clock, logs};
+  HeadlessDemoStart demo{clock, logs};
   std::string root = TempPath();
   std::string folder = (fs::path(root) / "KemLog").string();
   std::vector<std::string> fonts;
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, RowsCarryTheFiveTextsOfTheirLogs) {
   second.distance = 4000;
   second.pointStart = 2;
   demo.Watch().Unplug();
-  DemoStart own(clock, {known, second});
+  HeadlessDemoStart own(clock, {known, second});
   std::vector<std::vector<std::string>> rows;
   Run(own.MachineFor(folder), [&](CZQN4170_ZEZureDlg& w) {
     Press(res::kMainLoad);
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, AWatchThatStopsOrRefusesKeepsWhatWasStoredBefore) {
     SCOPED_TRACE(c.name);
     VirtualClock ownClock;
     HeadlessUi ownUi(ownClock);
-    DemoStart own(ownClock, logs);
+    HeadlessDemoStart own(ownClock, logs);
     own.Watch().WithWatch([&](sim::SimulatedWatch& watch) { c.fault(watch.Faults()); });
     LogPageRecord seen;
     std::string popupAtEnd;
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, ASecondLoadListsEveryLogAgainBelowTheFirst) {
 
 TEST_F(MainWindowTest, LoadWithNoLogsClosesThePopupWithoutAMessage) {
   demo.Watch().Unplug();
-  DemoStart empty(clock, {});
+  HeadlessDemoStart empty(clock, {});
   std::string popupAtEnd;
   int rows = -1;
   Run(empty.MachineFor(folder), [&](CZQN4170_ZEZureDlg& w) {

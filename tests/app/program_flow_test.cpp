@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
+#include "app/headless_demo_start.h"
 #include "app/program_pages.h"
 #include "platform/headless/headless_ui.h"
 #include "resources/dialog_templates.h"
@@ -82,7 +82,7 @@ class ProgramFlowTest : public ::testing::Test {
   HeadlessUi ui{clock};
   std::vector<sim::WatchLog> logs = {KnownLog(0, 1800, 5000, 3456), KnownLog(1, 1500, 4000, 1000),
                                      KnownLog(2, 1000, 3000, 0)};
-  DemoStart demo{clock, logs};
+  HeadlessDemoStart demo{clock, logs};
   std::string root = (fs::temp_directory_path() / ("kemlog-flow-" + std::to_string(std::random_device{}()))).string();
   std::string folder = (fs::path(root) / "KemLog").string();
   CZQN4170_ZEZureDlg* window = nullptr;
@@ -160,7 +160,7 @@ TEST_F(ProgramFlowTest, LeavingWithoutTheCloseButtonKeepsTheFilesAndTheFolder) {
 
 TEST_F(ProgramFlowTest, LoadWithNoLogsCountsZero) {
   demo.Watch().Unplug();
-  DemoStart empty(clock, {});
+  HeadlessDemoStart empty(clock, {});
   std::string caption;
   std::vector<Row> rows;
   RunApplication(ui, empty.MachineFor(folder), ProgramPages(), [&](CZQN4170_ZEZureDlg& w) {

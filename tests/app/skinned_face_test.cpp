@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "app/application.h"
+#include "app/headless_demo_start.h"
 #include "app/program_pages.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/headless/pixel_raster.h"
@@ -74,7 +74,7 @@ class SkinnedFaceTest : public ::testing::Test {
 
   VirtualClock clock;
   HeadlessUi ui{clock};
-  DemoStart demo{clock, {}};
+  HeadlessDemoStart demo{clock, {}};
   std::string root = (fs::temp_directory_path() / ("kemlog-face-" + std::to_string(std::random_device{}()))).string();
   std::string folder = (fs::path(root) / "KemLog").string();
 };
