@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/about_dlg.h"
 #include "app/device_presence.h"
 #include "app/download_sink.h"
 #include "device/log_download.h"
@@ -82,7 +83,9 @@ void CZQN4170_ZEZureDlg::OnInitDialog(WindowId self) {
   const Size client = ui_.ClientSize(self);
   clientWidth_ = client.cx;
   clientHeight_ = client.cy;
+  AddAboutItem();
   ui_.SetText(self, kMainWindowTitle);
+  SetIcon();
   ui_.SetBackground(self, 0x000000);
   CreatePages();
   if (const platform::DialogTemplate* dialog = res::FindDialogTemplate(res::kMainDialog)) {
@@ -98,6 +101,24 @@ void CZQN4170_ZEZureDlg::OnInitDialog(WindowId self) {
   AddFont();
   ConnectAtStart();
   WatchDeviceChanges();
+}
+
+// The system menu gets a separator and the About item (the window has no caption; a right click on
+// its top strip opens that menu too).
+void CZQN4170_ZEZureDlg::AddAboutItem() {
+  ui_.AddSystemMenuItem(self_, 0, "");
+  ui_.AddSystemMenuItem(self_, kAboutCommand, kAboutMenuText);
+}
+
+void CZQN4170_ZEZureDlg::SetIcon() {
+  skin::CSkinBitmapResource icon;
+  if (skin::LoadPngResource(res::kIconPicture, icon)) ui_.SetWindowIcon(self_, icon.Image());
+}
+
+void CZQN4170_ZEZureDlg::OnSystemCommand(int commandId) {
+  if (commandId < kAboutCommand || commandId > kAboutCommandLast) return;
+  CAboutDlg about(ui_);
+  about.DoModal(self_);
 }
 
 void CZQN4170_ZEZureDlg::CreatePages() {
@@ -195,7 +216,10 @@ bool CZQN4170_ZEZureDlg::InResizeCorner(Point at) const {
 }
 
 void CZQN4170_ZEZureDlg::OnMouse(const platform::MouseEvent& event) {
-  if (event.button == platform::MouseButton::Right) return;
+  if (event.button == platform::MouseButton::Right) {
+    if (event.action == platform::MouseAction::Up && event.at.y < kTitleStripHeight) ui_.ShowSystemMenu(self_, event.at);
+    return;
+  }
   switch (event.action) {
     case platform::MouseAction::Down:
       OnMouseDown(event.at);

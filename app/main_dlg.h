@@ -77,6 +77,7 @@ class CZQN4170_ZEZureDlg : public platform::DialogHandler {
   void OnSize(platform::Size client) override;
   void OnMouse(const platform::MouseEvent& event) override;
   void OnPostedEvent(const platform::PostedEvent& event) override;
+  void OnSystemCommand(int commandId) override;
   void OnDestroy() override;
 
  private:
@@ -88,6 +89,8 @@ class CZQN4170_ZEZureDlg : public platform::DialogHandler {
   };
 
   platform::WindowId Part(platform::ControlId control) const;
+  void AddAboutItem();
+  void SetIcon();
   void CreatePages();
   void PlaceWindow();
   void CreateLogFolder();

@@ -94,9 +94,19 @@ constexpr ControlTemplate kPopupControls[] = {
     {kPopupProgress, ControlKind::ProgressBar, 0, RectXywh(67, 70, 150, 10), "", {}},
 };
 
+// About box: 170 × 62 dialog units, a caption and a system menu; placed in pixels.
+constexpr platform::Size kAboutUnits{170, 62};
+constexpr ControlTemplate kAboutControls[] = {
+    {kAboutIcon, ControlKind::PictureStatic, kShown, RectXywh(21, 21, 32, 32), "", PictureIds{kIconPicture, 0, 0}},
+    {kAboutText, ControlKind::Static, kShown, RectXywh(63, 23, 171, 18), "ZQN-4170_ZEZure, 1.0 版", {}},
+    {kAboutOk, ControlKind::PushButton, kShown, RectXywh(170, 66, 75, 25), "確定", {}},
+};
+
 constexpr char kShellFont[] = "MS Shell Dlg";
 
 const DialogTemplate kTemplates[] = {
+    {kAboutDialog, ui::kPopupWindow | ui::kCaption | ui::kSystemMenu, kAboutUnits,
+     platform::DialogUnitsToPixels(kAboutUnits), kShellFont, 8, kAboutControls},
     {kMainDialog, ui::kPopupWindow | ui::kWindowVisible | ui::kThinBorder | ui::kShowInTaskbar, {}, {900, 620},
      kShellFont, 8, kMainControls},
     {kLogDataPage, ui::kChildWindow | ui::kControlParent, {}, {894, 562}, kShellFont, 8, kLogPageControls},

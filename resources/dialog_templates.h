@@ -9,11 +9,18 @@
 namespace kemlog::resources {
 
 // Dialog templates.
+inline constexpr int kAboutDialog = 100;
 inline constexpr int kMainDialog = 102;
 inline constexpr int kLogDataPage = 149;
 inline constexpr int kSettingPage = 150;
 inline constexpr int kMapHostDialog = 151;
 inline constexpr int kPopupDialog = 160;
+
+// About box (100): the program's icon (PNG 128), its name and version, and the OK button.
+inline constexpr platform::ControlId kAboutOk = 1;
+inline constexpr platform::ControlId kAboutIcon = 1050;
+inline constexpr platform::ControlId kAboutText = 1051;
+inline constexpr int kIconPicture = 128;
 
 // Main window (102).
 inline constexpr platform::ControlId kMainBanner = 1000;

@@ -654,12 +654,15 @@ TEST_F(MainWindowTest, TheCornerSquareIsTenPixelsFromTheBottomRight) {
 TEST_F(MainWindowTest, TheTopStripDragsTheWindowUnlessItIsMaximised) {
   ui.SetInitialPosition(res::kMainDialog, {100, 100});
   Run([&](CZQN4170_ZEZureDlg& w) {
+    // A press on the strip hands the window to the system's move until the button is released.
     ui.Mouse(w.Window(), MouseAction::Down, Point{400, 10});
+    EXPECT_TRUE(ui.SystemMoveActive());
     // The window follows the mouse, so each step is measured in screen coordinates.
     ui.Mouse(w.Window(), MouseAction::Move, Point{450, 30});  // by 50, 20
     ui.Mouse(w.Window(), MouseAction::Move, Point{450, 30});  // by 50, 20 more
     ui.Mouse(w.Window(), MouseAction::Up, Point{400, 10});    // back to where it was grabbed
     EXPECT_EQ(WindowRect(), RectXywh(200, 140, 900, 620));
+    EXPECT_FALSE(ui.SystemMoveActive());
     EXPECT_EQ(ui.CaptureHolder(), WindowId{});
 
     ui.Mouse(w.Window(), MouseAction::Down, Point{400, 23});  // below the strip: no drag
@@ -669,6 +672,7 @@ TEST_F(MainWindowTest, TheTopStripDragsTheWindowUnlessItIsMaximised) {
 
     Press(res::kMainMaximize);
     ui.Mouse(w.Window(), MouseAction::Down, Point{400, 10});
+    EXPECT_FALSE(ui.SystemMoveActive());
     ui.Mouse(w.Window(), MouseAction::Move, Point{500, 50});
     ui.Mouse(w.Window(), MouseAction::Up, Point{500, 50});
     EXPECT_EQ(WindowRect(), RectXywh(0, 0, 1920, 1040));
@@ -711,6 +715,46 @@ TEST_F(MainWindowTest, MaximiseCoversTheWorkAreaAndRestoreGoesBackToTheSavedBoun
     EXPECT_FALSE(w.Resizing());
     ui.PostClose(w.Window());
   });
+}
+
+TEST_F(MainWindowTest, TheSystemMenuOpensTheAboutBoxAndTheWindowHasItsIcon) {
+  bool enabledAfter = false;
+  Run([&](CZQN4170_ZEZureDlg& w) {
+    using Item = std::pair<int, std::string>;
+    EXPECT_EQ(ui.SystemMenu(w.Window()), (std::vector<Item>{{0, ""}, {16, "關於 ZQN-4170_ZEZure(&A)..."}}));
+    const platform::Picture icon = ui.WindowIcon(w.Window());
+    EXPECT_TRUE(icon.Valid());
+    EXPECT_EQ(icon.width, 32);
+    // Without a caption, a right click on the top strip opens the menu where it was; below the
+    // strip it does not.
+    ui.Mouse(w.Window(), MouseAction::Down, Point{300, 30}, platform::MouseButton::Right);
+    ui.Mouse(w.Window(), MouseAction::Up, Point{300, 30}, platform::MouseButton::Right);
+    EXPECT_FALSE(ui.SystemMenuShownAt(w.Window()).has_value());
+    ui.Mouse(w.Window(), MouseAction::Down, Point{300, 10}, platform::MouseButton::Right);
+    ui.Mouse(w.Window(), MouseAction::Up, Point{300, 10}, platform::MouseButton::Right);
+    EXPECT_EQ(ui.SystemMenuShownAt(w.Window()), (std::optional<Point>{Point{300, 10}}));
+    // The About item runs the box over the disabled window; OK ends it.
+    ui.QueueStep([&] {
+      const WindowId about = ui.ActiveModal();
+      ASSERT_EQ(ui.TemplateId(about), res::kAboutDialog);
+      EXPECT_EQ(ui.Text(about), "關於 ZQN-4170_ZEZure");
+      EXPECT_EQ(ui.Text(ui.Control(about, res::kAboutText)), "ZQN-4170_ZEZure, 1.0 版");
+      EXPECT_EQ(ui.Text(ui.Control(about, res::kAboutOk)), "確定");
+      EXPECT_FALSE(ui.IsEnabled(w.Window()));
+      // The program's icon is drawn in the box.
+      ui.RunUntilIdle();
+      const auto* face = ui.LastPaint(ui.Control(about, res::kAboutIcon));
+      ASSERT_NE(face, nullptr);
+      EXPECT_EQ(face->PixelAt(4, 16), (std::optional<platform::headless::Rgba>{{0, 151, 138, 255}}));
+      ui.PressButton(ui.Control(about, res::kAboutOk));
+    });
+    EXPECT_TRUE(ui.ChooseSystemMenuItem(w.Window(), 16));
+    EXPECT_FALSE(ui.Exists(ui.FindDialog(res::kAboutDialog)));
+    enabledAfter = ui.IsEnabled(w.Window());
+    ui.PostClose(w.Window());
+  });
+  EXPECT_TRUE(enabledAfter);
+  EXPECT_FALSE(ui.LoopTimedOut());
 }
 
 TEST_F(MainWindowTest, MinimiseHidesTheWindow) {
