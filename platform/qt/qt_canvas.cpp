@@ -32,6 +32,9 @@ constexpr EdgeRing kEdgeRings[] = {{0, kEdgeOuterLight, kEdgeOuterShadow}, {1, k
 // Runs of a one-pixel line handed to the painter at a time.
 constexpr size_t kRunBatch = 4096;
 
+// Wider pens are held to this, so that the squares joining their segments stay small numbers.
+constexpr int kMaxPenWidth = 4096;
+
 // A 96-dpi image, so that nothing in it depends on what the screen reports.
 constexpr int kDotsPerMeter = 3780;
 
@@ -49,6 +52,16 @@ Rect HeldRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
 }
 
 bool IsEmpty(const Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+Rect Grown(const Rect& rect, int by) {
+  return HeldRect(int64_t{rect.left} - by, int64_t{rect.top} - by, int64_t{rect.right} + by, int64_t{rect.bottom} + by);
+}
+
+// True when the segment lies wholly on the far side of one of the rectangle's edges.
+bool Beside(Point a, Point b, const Rect& rect) {
+  return (a.x < rect.left && b.x < rect.left) || (a.x >= rect.right && b.x >= rect.right) ||
+         (a.y < rect.top && b.y < rect.top) || (a.y >= rect.bottom && b.y >= rect.bottom);
+}
 
 // Only for rectangles inside the canvas, whose spans fit an int.
 QRect ToQRect(const Rect& rect) {
@@ -142,7 +155,7 @@ void QtCanvas::FillRuns(Colour colour) {
 
 const QPen& QtCanvas::WidePen(const Pen& pen) {
   if (hasWidePen_ && pen == widePen_) return wideQPen_;
-  wideQPen_ = QPen(ToQColor(pen.colour), pen.width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+  wideQPen_ = QPen(ToQColor(pen.colour), std::min(pen.width, kMaxPenWidth), Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
   const std::span<const int> dashes = PenDashes(pen.style);
   if (!dashes.empty()) wideQPen_.setDashPattern(QList<qreal>(dashes.begin(), dashes.end()));  // in pen widths
   widePen_ = pen;
@@ -151,6 +164,12 @@ const QPen& QtCanvas::WidePen(const Pen& pen) {
 }
 
 void QtCanvas::DrawWide(std::span<const Point> points, const Pen& pen, bool closed) {
+  if (!closed && PenDashes(pen.style).empty()) {
+    DrawWideSegments(points, pen);
+    return;
+  }
+  // One path, so that the dashes go on from segment to segment and a closed shape has every
+  // corner joined. Slow for thousands of points, which only solid pens draw.
   points_.clear();
   for (const Point& p : points) points_.emplace_back(p.x, p.y);
   painter_->setPen(WidePen(pen));
@@ -160,6 +179,30 @@ void QtCanvas::DrawWide(std::span<const Point> points, const Pen& pen, bool clos
   } else {
     painter_->drawPolyline(points_.data(), static_cast<int>(points_.size()));
   }
+}
+
+void QtCanvas::DrawWideSegments(std::span<const Point> points, const Pen& pen) {
+  // Each segment stroked on its own with flat ends, and a square of the pen's width on each point
+  // between two segments to join them: it holds the round join's disc, and for the widths the
+  // program uses it is the same pixels. Stroking one path through thousands of points that cross
+  // over each other, as a chart series does, costs the painter some thirty times more.
+  const int width = std::min(pen.width, kMaxPenWidth);
+  const Rect reach = Grown(Visible(), width);
+  lines_.clear();
+  rects_.clear();
+  for (size_t i = 1; i < points.size(); ++i) {
+    const Point a = points[i - 1];
+    const Point b = points[i];
+    if (a == b || Beside(a, b, reach)) continue;
+    lines_.emplace_back(a.x, a.y, b.x, b.y);
+    if (i + 1 < points.size() && reach.Contains(b)) rects_.emplace_back(b.x - width / 2, b.y - width / 2, width, width);
+  }
+  if (lines_.empty()) return;
+  painter_->setPen(WidePen(pen));
+  painter_->drawLines(lines_.data(), static_cast<int>(lines_.size()));
+  painter_->setPen(Qt::NoPen);
+  painter_->setBrush(ToQColor(pen.colour));
+  painter_->drawRects(rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void QtCanvas::DrawRectangle(const Rect& rect, const Pen& pen) {

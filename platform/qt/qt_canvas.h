@@ -5,6 +5,7 @@
 // (see thin_line.h), geometry is not antialiased, text and stretched pictures are smoothed.
 
 #include <QImage>
+#include <QLine>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -64,6 +65,7 @@ class QtCanvas final : public Canvas {
   Rect Visible() const;
   void DrawThin(std::span<const Point> points, const Pen& pen);
   void DrawWide(std::span<const Point> points, const Pen& pen, bool closed);
+  void DrawWideSegments(std::span<const Point> points, const Pen& pen);
   void FillRuns(Colour colour);
   const QPen& WidePen(const Pen& pen);
   bool TextMayShow(Point at, const QtFonts::Entry& font, const QString& text, bool vertical) const;
@@ -79,6 +81,7 @@ class QtCanvas final : public Canvas {
   std::vector<Rect> runs_;
   std::vector<QRect> rects_;
   std::vector<QPoint> points_;
+  std::vector<QLine> lines_;
   Pen widePen_{};
   QPen wideQPen_;
   bool hasWidePen_ = false;

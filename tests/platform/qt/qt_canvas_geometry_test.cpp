@@ -91,6 +91,21 @@ TEST_P(QtCanvasGeometry, WiderPensAreAsThickAsTheirWidthWithFlatCaps) {
   EXPECT_EQ(SetIn(pixels, {0, 29, 30, 30}), 0);
 }
 
+TEST_P(QtCanvasGeometry, WiderPolylinesAreJoinedAtEveryCorner) {
+  DrawnCanvas drawn(GetParam(), 40, 40);
+  const Point corners[] = {{5, 30}, {30, 30}, {30, 5}, {10, 20}};
+  drawn.Canvas().DrawPolyline(corners, {PenStyle::Solid, 3, kWhite});
+  const Picture pixels = drawn.Pixels();
+  for (const Point p : {corners[1], corners[2]}) {
+    EXPECT_EQ(SetIn(pixels, {p.x - 1, p.y - 1, p.x + 2, p.y + 2}), 9) << p.x << "," << p.y;  // no notch
+  }
+  EXPECT_EQ(SetIn(pixels, {10, 0, 40, 3}), 0);  // nothing beyond the pen's reach
+  EXPECT_EQ(SetIn(pixels, {33, 0, 40, 40}), 0);
+  EXPECT_EQ(SetIn(pixels, {0, 33, 40, 40}), 0);
+  EXPECT_EQ(SetIn(pixels, {12, 22, 27, 27}), 0);  // inside the bend
+  EXPECT_EQ(SetIn(pixels, {15, 29, 16, 32}), 3);
+}
+
 TEST_P(QtCanvasGeometry, WiderDashesScaleWithThePen) {
   DrawnCanvas drawn(GetParam(), 120, 10);
   drawn.Canvas().DrawLine({0, 5}, {120, 5}, {PenStyle::Dash, 2, kWhite});
@@ -266,6 +281,10 @@ TEST_P(QtCanvasGeometry, EmptyAndOutOfRangeInputsDrawNothingOrStayInside) {
   canvas.DrawLine({kMinInt, 1}, {kMaxInt, 1}, pen);
   canvas.DrawLine({kMaxInt, 4}, {kMinInt, 4}, {PenStyle::Solid, 1, kWhite});
   EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), (Rows{"........", "########", "........", "........", "########", "........"}));
+  const Point far[] = {{kMinInt, kMinInt}, {kMinInt, 3}, {kMaxInt, 3}, {kMaxInt, kMaxInt}};
+  canvas.DrawPolyline(far, {PenStyle::Solid, 2, kWhite});  // rows 2 and 3
+  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), (Rows{"........", "########", "########", "########", "########", "........"}));
+  canvas.DrawLine({4, 0}, {4, 6}, {PenStyle::Solid, kMaxInt, kWhite});  // wider than the canvas: covers it
   canvas.PushClip({kMinInt, kMinInt, kMaxInt, kMaxInt});
   canvas.FillRect({kMinInt, kMinInt, kMaxInt, kMaxInt}, kWhite);
   canvas.PopClip();
