@@ -209,8 +209,8 @@ void QtCanvas::DrawRectangle(const Rect& rect, const Pen& pen) {
   if (IsEmpty(rect)) return;
   const int right = rect.right - 1;  // right > left, so no overflow
   const int bottom = rect.bottom - 1;
-  const Point corners[] = {{rect.left, rect.top}, {right, rect.top}, {right, bottom}, {rect.left, bottom},
-                           {rect.left, rect.top}};
+  const Point corners[] = {
+      {rect.left, rect.top}, {right, rect.top}, {right, bottom}, {rect.left, bottom}, {rect.left, rect.top}};
   if (pen.width <= 1 && right == rect.left && bottom == rect.top) {
     FillRect({rect.left, rect.top, rect.left + 1, rect.top + 1}, pen.colour);  // a one-pixel outline
   } else if (pen.width <= 1) {
@@ -231,10 +231,10 @@ void QtCanvas::DrawRaisedEdge(const Rect& rect) {
   const int64_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   for (const EdgeRing& ring : kEdgeRings) {
     const int64_t i = ring.inset;
-    FillRect(HeldRect(l + i, t + i, r - 1 - i, t + i + 1), ring.light);   // top
-    FillRect(HeldRect(l + i, t + i, l + i + 1, b - 1 - i), ring.light);   // left
-    FillRect(HeldRect(l + i, b - 1 - i, r - i, b - i), ring.shadow);      // bottom
-    FillRect(HeldRect(r - 1 - i, t + i, r - i, b - i), ring.shadow);      // right
+    FillRect(HeldRect(l + i, t + i, r - 1 - i, t + i + 1), ring.light);  // top
+    FillRect(HeldRect(l + i, t + i, l + i + 1, b - 1 - i), ring.light);  // left
+    FillRect(HeldRect(l + i, b - 1 - i, r - i, b - i), ring.shadow);     // bottom
+    FillRect(HeldRect(r - 1 - i, t + i, r - i, b - i), ring.shadow);     // right
   }
 }
 

@@ -70,8 +70,8 @@ inline Px At(const Picture& picture, int x, int y) {
 }
 
 inline Px Opaque(Colour colour) {
-  return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF), static_cast<int>((colour >> 16) & 0xFF),
-          255};
+  return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+          static_cast<int>((colour >> 16) & 0xFF), 255};
 }
 
 // The picture as rows of characters: each opaque pixel of a colour in `legend` as its character,

@@ -30,17 +30,74 @@ TEST_P(QtCanvasGeometry, OnePixelLinesSetExactlyThePixelsGdiSets) {
     Rows expected;
   };
   const Pen pen{PenStyle::Solid, 1, kWhite};
+  // clang-format off
   const Case cases[] = {
-      {"rightwards", {{1, 1}, {8, 1}}, {"..........", ".#######..", "..........", "..........", "..........", ".........."}},
-      {"leftwards", {{8, 1}, {1, 1}}, {"..........", "..#######.", "..........", "..........", "..........", ".........."}},
-      {"downwards", {{2, 1}, {2, 5}}, {"..........", "..#.......", "..#.......", "..#.......", "..#.......", ".........."}},
-      {"upwards", {{2, 5}, {2, 1}}, {"..........", "..........", "..#.......", "..#.......", "..#.......", "..#......."}},
-      {"diagonal", {{1, 1}, {5, 5}}, {"..........", ".#........", "..#.......", "...#......", "....#.....", ".........."}},
-      {"diagonal back", {{5, 5}, {1, 1}}, {"..........", "..........", "..#.......", "...#......", "....#.....", ".....#...."}},
-      {"no length", {{4, 4}, {4, 4}}, {"..........", "..........", "..........", "..........", "..........", ".........."}},
-      {"polyline", {{1, 1}, {7, 1}, {7, 4}, {2, 4}, {2, 2}},
-       {"..........", ".#######..", ".......#..", "..#....#..", "..######..", ".........."}},
+      {"rightwards", {{1, 1}, {8, 1}}, {
+          "..........",
+          ".#######..",
+          "..........",
+          "..........",
+          "..........",
+          "..........",
+      }},
+      {"leftwards", {{8, 1}, {1, 1}}, {
+          "..........",
+          "..#######.",
+          "..........",
+          "..........",
+          "..........",
+          "..........",
+      }},
+      {"downwards", {{2, 1}, {2, 5}}, {
+          "..........",
+          "..#.......",
+          "..#.......",
+          "..#.......",
+          "..#.......",
+          "..........",
+      }},
+      {"upwards", {{2, 5}, {2, 1}}, {
+          "..........",
+          "..........",
+          "..#.......",
+          "..#.......",
+          "..#.......",
+          "..#.......",
+      }},
+      {"diagonal", {{1, 1}, {5, 5}}, {
+          "..........",
+          ".#........",
+          "..#.......",
+          "...#......",
+          "....#.....",
+          "..........",
+      }},
+      {"diagonal back", {{5, 5}, {1, 1}}, {
+          "..........",
+          "..........",
+          "..#.......",
+          "...#......",
+          "....#.....",
+          ".....#....",
+      }},
+      {"no length", {{4, 4}, {4, 4}}, {
+          "..........",
+          "..........",
+          "..........",
+          "..........",
+          "..........",
+          "..........",
+      }},
+      {"polyline", {{1, 1}, {7, 1}, {7, 4}, {2, 4}, {2, 2}}, {
+          "..........",
+          ".#######..",
+          ".......#..",
+          "..#....#..",
+          "..######..",
+          "..........",
+      }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     DrawnCanvas drawn(GetParam(), 10, 6);
     if (c.points.size() == 2) {
@@ -59,12 +116,15 @@ TEST_P(QtCanvasGeometry, PenStylesDrawGdiDashes) {
   DrawnCanvas drawn(GetParam(), 40, 4);
   const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot};
   for (int y = 0; y < 4; ++y) drawn.Canvas().DrawLine({0, y}, {40, y}, {styles[y], 1, kWhite});
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), (Rows{
-                                              "########################################",
-                                              "##################......################",
-                                              "###...###...###...###...###...###...###.",
-                                              "#########......###......#########......#",
-                                          }));
+  // clang-format off
+  const Rows expected = {
+      "########################################",
+      "##################......################",
+      "###...###...###...###...###...###...###.",
+      "#########......###......#########......#",
+  };
+  // clang-format on
+  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), expected);
 }
 
 // How many pixels of `area` differ from black.
@@ -120,15 +180,18 @@ TEST_P(QtCanvasGeometry, RectanglesAreOutlinesToOneLessThanRightAndBottom) {
   drawn.Canvas().DrawRectangle({2, 1, 8, 6}, {PenStyle::Solid, 1, kWhite});
   drawn.Canvas().DrawRectangle({0, 0, 1, 1}, {PenStyle::Solid, 1, kWhite});  // a single pixel
   drawn.Canvas().DrawRectangle({5, 6, 5, 9}, {PenStyle::Solid, 1, kWhite});  // empty: nothing
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), (Rows{
-                                              "#.........",
-                                              "..######..",
-                                              "..#....#..",
-                                              "..#....#..",
-                                              "..#....#..",
-                                              "..######..",
-                                              "..........",
-                                          }));
+  // clang-format off
+  const Rows expected = {
+      "#.........",
+      "..######..",
+      "..#....#..",
+      "..#....#..",
+      "..#....#..",
+      "..######..",
+      "..........",
+  };
+  // clang-format on
+  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), expected);
 }
 
 TEST_P(QtCanvasGeometry, WideRectanglesAreClosedAllRound) {
@@ -159,14 +222,17 @@ TEST_P(QtCanvasGeometry, FillsObeyNestedClips) {
   canvas.PopClip();
   canvas.PopClip();  // one more than pushed: ignored
   canvas.FillRect({0, 5, 10, 6}, kC);
-  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kBlack}, {'W', kWhite}, {'B', kB}, {'C', kC}}), (Rows{
-                                                                                          "..........",
-                                                                                          ".BB.WWWW..",
-                                                                                          ".BB.WWWW..",
-                                                                                          ".BB.WWWW..",
-                                                                                          ".BB.WWWW..",
-                                                                                          "CCCCCCCCCC",
-                                                                                      }));
+  // clang-format off
+  const Rows expected = {
+      "..........",
+      ".BB.WWWW..",
+      ".BB.WWWW..",
+      ".BB.WWWW..",
+      ".BB.WWWW..",
+      "CCCCCCCCCC",
+  };
+  // clang-format on
+  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kBlack}, {'W', kWhite}, {'B', kB}, {'C', kC}}), expected);
 }
 
 TEST_P(QtCanvasGeometry, EveryOperationStaysInsideTheClip) {
@@ -179,20 +245,47 @@ TEST_P(QtCanvasGeometry, EveryOperationStaysInsideTheClip) {
     std::function<void(Canvas&)> draw;
   };
   const Case cases[] = {
-      {"fill", [](Canvas& c) { c.FillRect({0, 0, 40, 30}, kWhite); }},
-      {"line", [](Canvas& c) { c.DrawLine({0, 15}, {40, 15}, {PenStyle::Solid, 1, kWhite}); }},
+      {"fill",
+       [](Canvas& c) {
+         c.FillRect({0, 0, 40, 30}, kWhite);
+       }},
+      {"line",
+       [](Canvas& c) {
+         c.DrawLine({0, 15}, {40, 15}, {PenStyle::Solid, 1, kWhite});
+       }},
       {"dashed polyline",
        [](Canvas& c) {
          const Point zigzag[] = {{0, 0}, {20, 29}, {39, 0}};
          c.DrawPolyline(zigzag, {PenStyle::Dash, 1, kWhite});
        }},
-      {"wide line", [](Canvas& c) { c.DrawLine({0, 0}, {40, 30}, {PenStyle::Solid, 5, kWhite}); }},
-      {"rectangle", [](Canvas& c) { c.DrawRectangle({12, 3, 28, 27}, {PenStyle::Solid, 1, kWhite}); }},
-      {"raised edge", [](Canvas& c) { c.DrawRaisedEdge({12, 3, 28, 27}); }},
-      {"text", [](Canvas& c) { c.DrawText({0, 8}, "Hello HELLO", Font{"", 200}, kWhite); }},
-      {"vertical text", [](Canvas& c) { c.DrawText({14, 35}, "Hello HELLO", Font{"", 200, false, false, false, true}, kWhite); }},
-      {"picture", [&](Canvas& c) { c.DrawPicture({0, 0, 40, 30}, dot); }},
-      {"surface", [&](Canvas& c) { c.CopySurface(*white, {0, 0}); }},
+      {"wide line",
+       [](Canvas& c) {
+         c.DrawLine({0, 0}, {40, 30}, {PenStyle::Solid, 5, kWhite});
+       }},
+      {"rectangle",
+       [](Canvas& c) {
+         c.DrawRectangle({12, 3, 28, 27}, {PenStyle::Solid, 1, kWhite});
+       }},
+      {"raised edge",
+       [](Canvas& c) {
+         c.DrawRaisedEdge({12, 3, 28, 27});
+       }},
+      {"text",
+       [](Canvas& c) {
+         c.DrawText({0, 8}, "Hello HELLO", Font{"", 200}, kWhite);
+       }},
+      {"vertical text",
+       [](Canvas& c) {
+         c.DrawText({14, 35}, "Hello HELLO", Font{"", 200, false, false, false, true}, kWhite);
+       }},
+      {"picture",
+       [&](Canvas& c) {
+         c.DrawPicture({0, 0, 40, 30}, dot);
+       }},
+      {"surface",
+       [&](Canvas& c) {
+         c.CopySurface(*white, {0, 0});
+       }},
   };
   const Rect clip{10, 8, 30, 22};
   for (const Case& c : cases) {
@@ -209,21 +302,24 @@ TEST_P(QtCanvasGeometry, TheRaisedEdgeIsTwoRingsOfTheClassicColours) {
   DrawnCanvas drawn(GetParam(), 10, 8);
   drawn.Canvas().DrawRaisedEdge({1, 1, 9, 7});
   drawn.Canvas().DrawRaisedEdge({5, 5, 5, 9});  // empty: nothing
-  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kBlack},
-                                 {'O', Rgb(0xE3, 0xE3, 0xE3)},
-                                 {'D', Rgb(0x69, 0x69, 0x69)},
-                                 {'W', Rgb(0xFF, 0xFF, 0xFF)},
-                                 {'S', Rgb(0xA0, 0xA0, 0xA0)}}),
-            (Rows{
-                "..........",
-                ".OOOOOOOD.",
-                ".OWWWWWSD.",
-                ".OW....SD.",
-                ".OW....SD.",
-                ".OSSSSSSD.",
-                ".DDDDDDDD.",
-                "..........",
-            }));
+  // clang-format off
+  const Rows expected = {
+      "..........",
+      ".OOOOOOOD.",
+      ".OWWWWWSD.",
+      ".OW....SD.",
+      ".OW....SD.",
+      ".OSSSSSSD.",
+      ".DDDDDDDD.",
+      "..........",
+  };
+  // clang-format on
+  const std::initializer_list<std::pair<char, Colour>> legend = {{'.', kBlack},
+                                                                 {'O', Rgb(0xE3, 0xE3, 0xE3)},
+                                                                 {'D', Rgb(0x69, 0x69, 0x69)},
+                                                                 {'W', Rgb(0xFF, 0xFF, 0xFF)},
+                                                                 {'S', Rgb(0xA0, 0xA0, 0xA0)}};
+  EXPECT_EQ(Map(drawn.Pixels(), legend), expected);
 }
 
 TEST_P(QtCanvasGeometry, ColoursHaveRedInTheLowByte) {
@@ -234,11 +330,31 @@ TEST_P(QtCanvasGeometry, ColoursHaveRedInTheLowByte) {
     bool exact;  // every pixel set is the colour itself; otherwise (text) a mix of it and black
   };
   const Case cases[] = {
-      {"fill", [](Canvas& c) { c.FillRect({2, 2, 6, 6}, kOrange); }, true},
-      {"line", [](Canvas& c) { c.DrawLine({0, 3}, {20, 3}, {PenStyle::Solid, 1, kOrange}); }, true},
-      {"wide line", [](Canvas& c) { c.DrawLine({0, 3}, {20, 3}, {PenStyle::Solid, 3, kOrange}); }, true},
-      {"rectangle", [](Canvas& c) { c.DrawRectangle({1, 1, 9, 9}, {PenStyle::Solid, 1, kOrange}); }, true},
-      {"text", [](Canvas& c) { c.DrawText({0, 0}, "MW", Font{"", 160, true}, kOrange); }, false},
+      {"fill",
+       [](Canvas& c) {
+         c.FillRect({2, 2, 6, 6}, kOrange);
+       },
+       true},
+      {"line",
+       [](Canvas& c) {
+         c.DrawLine({0, 3}, {20, 3}, {PenStyle::Solid, 1, kOrange});
+       },
+       true},
+      {"wide line",
+       [](Canvas& c) {
+         c.DrawLine({0, 3}, {20, 3}, {PenStyle::Solid, 3, kOrange});
+       },
+       true},
+      {"rectangle",
+       [](Canvas& c) {
+         c.DrawRectangle({1, 1, 9, 9}, {PenStyle::Solid, 1, kOrange});
+       },
+       true},
+      {"text",
+       [](Canvas& c) {
+         c.DrawText({0, 0}, "MW", Font{"", 160, true}, kOrange);
+       },
+       false},
   };
   for (const Case& c : cases) {
     DrawnCanvas drawn(GetParam(), 24, 24);
@@ -280,10 +396,12 @@ TEST_P(QtCanvasGeometry, EmptyAndOutOfRangeInputsDrawNothingOrStayInside) {
   // Lines across the whole int range cross the canvas where they should.
   canvas.DrawLine({kMinInt, 1}, {kMaxInt, 1}, pen);
   canvas.DrawLine({kMaxInt, 4}, {kMinInt, 4}, {PenStyle::Solid, 1, kWhite});
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), (Rows{"........", "########", "........", "........", "########", "........"}));
+  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()),
+            (Rows{"........", "########", "........", "........", "########", "........"}));
   const Point far[] = {{kMinInt, kMinInt}, {kMinInt, 3}, {kMaxInt, 3}, {kMaxInt, kMaxInt}};
   canvas.DrawPolyline(far, {PenStyle::Solid, 2, kWhite});  // rows 2 and 3
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), (Rows{"........", "########", "########", "########", "########", "........"}));
+  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()),
+            (Rows{"........", "########", "########", "########", "########", "........"}));
   canvas.DrawLine({4, 0}, {4, 6}, {PenStyle::Solid, kMaxInt, kWhite});  // wider than the canvas: covers it
   canvas.PushClip({kMinInt, kMinInt, kMaxInt, kMaxInt});
   canvas.FillRect({kMinInt, kMinInt, kMaxInt, kMaxInt}, kWhite);

@@ -34,8 +34,8 @@ TEST(QtSurface, MadeOnlyForSizesThatFit) {
     bool made;
   };
   const Case cases[] = {
-      {1, 1, true},        {300, 20, true},         {0, 5, false},           {5, 0, false},
-      {-3, 5, false},      {5, -3, false},          {4097, 4096, false},  // one row over kMaxPicturePixels
+      {1, 1, true},        {300, 20, true},           {0, 5, false}, {5, 0, false}, {-3, 5, false},
+      {5, -3, false},      {4097, 4096, false},  // one row over kMaxPicturePixels
       {kMaxInt, 2, false}, {kMaxInt, kMaxInt, false},
   };
   for (const Case& c : cases) {
@@ -55,7 +55,8 @@ TEST(QtSurface, StartsOpaqueBlackAndReadsBackStraightRgba) {
   ASSERT_TRUE(surface);
   Picture pixels;
   ASSERT_TRUE(surface->ReadPixels(pixels));
-  EXPECT_EQ(pixels, (Picture{3, 2, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}}));
+  EXPECT_EQ(pixels,
+            (Picture{3, 2, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}}));
   surface->FillRect({1, 1, 3, 2}, Rgb(10, 20, 30));
   ASSERT_TRUE(surface->ReadPixels(pixels));
   EXPECT_EQ(At(pixels, 0, 1), Opaque(kBlack));
@@ -81,8 +82,17 @@ TEST_P(QtCanvasPictures, CopyingASurfaceReplacesThePixelsUnderItInsideTheClip) {
   canvas.CopySurface(*surface, {kMinInt, kMinInt});
   headless::RecordingCanvas foreign(3, 2);
   canvas.CopySurface(foreign, {0, 0});  // not a Qt surface: nothing
-  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kWhite}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}}),
-            (std::vector<std::string>{"......", ".RRR..", ".BBB..", "RR....", "......", "......"}));
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "......",
+      ".RRR..",
+      ".BBB..",
+      "RR....",
+      "......",
+      "......",
+  };
+  // clang-format on
+  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kWhite}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}}), expected);
 }
 
 TEST(QtSurface, CopiedOntoItselfShiftsItsOwnPixels) {
@@ -126,7 +136,8 @@ TEST_P(QtCanvasPictures, PicturesBlendOverWhatIsThereThroughTheMatrix) {
     const Picture pixels = drawn.Pixels();
     for (int i = 0; i < 4; ++i) {
       const size_t at = static_cast<size_t>(i) * 4;
-      const Px expected = Expected(kGround, {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2], picture.rgba[at + 3]}, matrix);
+      const Px expected = Expected(
+          kGround, {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2], picture.rgba[at + 3]}, matrix);
       const Px got = At(pixels, 1 + i % 2, 1 + i / 2);
       EXPECT_TRUE(Near(got, expected, 2)) << "pixel " << i << ": " << Show(got) << ", expected " << Show(expected)
                                           << (matrix.IsIdentity() ? " (identity)" : " (brightening)");
@@ -155,8 +166,16 @@ TEST_P(QtCanvasPictures, PicturesAreStretchedSmoothlyIntoTheTarget) {
       EXPECT_GE(top.r, At(pixels, x - 1, 1).r) << x;  // brighter to the right
     }
   }
-  const std::vector<std::string> expected = {"............", "..????????..", "..????????..", "............",
-                                             "..###.......", "..###......."};
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "............",
+      "..????????..",  // greys
+      "..????????..",
+      "............",
+      "..###.......",
+      "..###.......",
+  };
+  // clang-format on
   EXPECT_EQ(Map(pixels, {{'.', kGround}, {'#', Rgb(10, 200, 30)}}), expected);
 }
 

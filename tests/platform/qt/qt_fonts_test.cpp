@@ -16,9 +16,17 @@ TEST(QtFonts, TenthsOfAPointBecomePixelsAt96Dpi) {
   struct Case {
     int tenths, pixels;
   };
-  const Case cases[] = {{80, 11},  {90, 12},    {100, 13}, {120, 16}, {75, 10},
-                        {1, 1},    {0, 1},      {-40, 1},  {7500, 1000},
-                        {std::numeric_limits<int>::max(), kMaxFontPixels}, {std::numeric_limits<int>::min(), 1}};
+  const Case cases[] = {{80, 11},
+                        {90, 12},
+                        {100, 13},
+                        {120, 16},
+                        {75, 10},
+                        {1, 1},
+                        {0, 1},
+                        {-40, 1},
+                        {7500, 1000},
+                        {std::numeric_limits<int>::max(), kMaxFontPixels},
+                        {std::numeric_limits<int>::min(), 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(FontPixelSize(c.tenths), c.pixels) << c.tenths;
     EXPECT_EQ(MakeQFont(Font{"", c.tenths}).pixelSize(), c.pixels) << c.tenths;
@@ -43,7 +51,8 @@ TEST(QtFonts, FacesThatAreNotInstalledBecomeTheSansSerifFace) {
   // An installed face is kept.
   const QStringList families = QFontDatabase::families();
   ASSERT_FALSE(families.isEmpty());
-  const QString installed = families.contains(QStringLiteral("DejaVu Serif")) ? QStringLiteral("DejaVu Serif") : families.last();
+  const QString installed =
+      families.contains(QStringLiteral("DejaVu Serif")) ? QStringLiteral("DejaVu Serif") : families.last();
   EXPECT_EQ(MakeQFont(Font{installed.toStdString(), 100}).family(), installed);
 }
 
