@@ -1,16 +1,14 @@
 #include "platform/headless/pixel_raster.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <limits>
+
+#include "platform/common/colour_matrix.h"
 
 namespace kemlog::platform::headless {
 
 namespace {
-
-uint8_t Channel(double value) {
-  return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
-}
 
 int ClampToInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -34,12 +32,8 @@ Rgba OpaqueRgba(Colour colour) {
 }
 
 Rgba ApplyMatrix(Rgba pixel, const ColourMatrix& matrix) {
-  const double in[5] = {pixel.r / 255.0, pixel.g / 255.0, pixel.b / 255.0, pixel.a / 255.0, 1.0};
-  double out[4] = {};
-  for (int j = 0; j < 4; ++j) {
-    for (int i = 0; i < 5; ++i) out[j] += in[i] * static_cast<double>(matrix.m[i][j]);
-  }
-  return {Channel(out[0]), Channel(out[1]), Channel(out[2]), Channel(out[3])};
+  const std::array<uint8_t, 4> out = TransformPixel({pixel.r, pixel.g, pixel.b, pixel.a}, matrix);
+  return {out[0], out[1], out[2], out[3]};
 }
 
 Rgba BlendPixel(Rgba background, Rgba picture) {
