@@ -48,10 +48,9 @@ void RegisterProgramUrlSchemes() {
   QWebEngineUrlScheme scheme(ProgramSchemeName());
   // A host makes the scheme hierarchical, so that relative addresses resolve against the document.
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  // Secure: the document is a secure context, like the https pages of the map service it embeds.
-  // Local: pages from the internet (the map service's frames) cannot load the program's resources;
-  // the program's own document reaches them as its own origin.
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+  // Secure: the document is a secure context, so the https scripts of the map service are no mixed
+  // content. Not local: a page of a local scheme may not load scripts from the internet at all.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 

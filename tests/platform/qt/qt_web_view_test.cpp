@@ -22,6 +22,7 @@
 
 #include "map/html_map_host.h"
 #include "platform/qt/qt_web_view.h"
+#include "tests/platform/qt/script_server.h"
 
 namespace kemlog::platform::qt {
 namespace {
@@ -51,8 +52,8 @@ QVariant Evaluate(QWebEnginePage* page, const QString& script) {
   return answer->value();
 }
 
-// What the promise `expression` settles with in the page: its value, or "rejected".
-QVariant Settle(QWebEnginePage* page, const QString& expression) {
+// What the promise `expression` settles with in the page: its value as text, or "rejected".
+std::string Settle(QWebEnginePage* page, const QString& expression) {
   Evaluate(page, QStringLiteral(
                      "window.settled = undefined; Promise.resolve().then(() => %1)"
                      ".then(v => { settled = { value: v }; }, () => { settled = { value: 'rejected' }; });"
@@ -65,7 +66,7 @@ QVariant Settle(QWebEnginePage* page, const QString& expression) {
         return !settled.isNull();
       },
       kWaitMs);
-  return ok ? settled : QVariant(QStringLiteral("no answer"));
+  return ok ? settled.toString().toStdString() : "no answer";
 }
 
 // A promise of what a request for `address` gets: "status content-type length", or "rejected".
@@ -80,6 +81,10 @@ QString Request(const QString& address) {
 
 bool WaitUntilTrue(QWebEnginePage* page, const QString& expression) {
   return QTest::qWaitFor([&] { return Evaluate(page, expression).toBool(); }, kWaitMs);
+}
+
+std::string Text(QWebEnginePage* page, const QString& expression) {
+  return Evaluate(page, expression).toString().toStdString();
 }
 
 std::string Json(QWebEnginePage* page, const QString& expression) {
@@ -113,16 +118,24 @@ TEST_F(QtWebViewTest, MapPageLoadsAndReachesItsMarkerPicture) {
   std::printf("map page loaded (map service unreachable) after %lld ms\n",
               static_cast<long long>(clock.elapsed()));
 
-  EXPECT_EQ(Evaluate(Page(), "typeof draw_file_path_plot").toString(), "function");
+  EXPECT_EQ(Text(Page(), "typeof draw_file_path_plot"), "function");
   const QString picture = QStringLiteral(
       "new Promise((done, fail) => { const img = new Image(); img.onerror = fail;"
       "img.onload = () => done(img.naturalWidth + 'x' + img.naturalHeight); img.src = '196'; })");
-  EXPECT_EQ(Settle(Page(), picture).toString(), "24x24");
-  EXPECT_EQ(Settle(Page(), Request("196")).toString().toStdString(),
+  EXPECT_EQ(Settle(Page(), picture), "24x24");
+  EXPECT_EQ(Settle(Page(), Request("196")),
             "200 image/png " + std::to_string(map::MarkerPictureResource().size()));
   // The unreachable map service script shows nothing of its own.
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(QtWebViewTest, PagesLoadScriptsFromTheInternet) {
+  ScriptServer server("var mapService = 'reached';");
+  ASSERT_TRUE(server.Listening());
+  Load("<!DOCTYPE html><html><head><script src=\"" + server.Address("maps/api/js").toStdString() +
+       "\"></script></head><body></body></html>");
+  EXPECT_EQ(Text(Page(), "typeof mapService === 'string' ? mapService : 'not loaded'"), "reached");
 }
 
 // The test's resources: a picture at 7 and at -7 (so that a sign is refused by the address, not by
@@ -136,8 +149,8 @@ std::span<const std::uint8_t> TestResources(int id) {
 
 TEST_F(QtWebViewTest, ServesTheDocumentAsUtf8AndResourcesByDecimalIdOnly) {
   Load(kRecordingPage, TestResources);
-  EXPECT_EQ(Evaluate(Page(), "document.characterSet").toString(), "UTF-8");
-  EXPECT_EQ(Evaluate(Page(), "document.title").toString(), QString::fromUtf8("Carte é"));
+  EXPECT_EQ(Text(Page(), "document.characterSet"), "UTF-8");
+  EXPECT_EQ(Text(Page(), "document.title"), "Carte é");
 
   const std::string picture = "200 image/png " + std::to_string(map::MarkerPictureResource().size());
   // As the page reads it back: Chromium spells the type its own way.
@@ -164,8 +177,7 @@ TEST_F(QtWebViewTest, ServesTheDocumentAsUtf8AndResourcesByDecimalIdOnly) {
       {"kemlog://program/", "rejected"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Settle(Page(), Request(QString::fromLatin1(c.address))).toString().toStdString(), c.reply)
-        << c.address;
+    EXPECT_EQ(Settle(Page(), Request(QString::fromLatin1(c.address))), c.reply) << c.address;
   }
 }
 
@@ -226,7 +238,7 @@ TEST_F(QtWebViewTest, LoadingAgainDropsTheQueuedCalls) {
   view.LoadPage(second, {});
   EXPECT_FALSE(view.HasDocument());
   ASSERT_TRUE(QTest::qWaitFor([&] { return view.HasDocument(); }, kWaitMs));
-  EXPECT_EQ(Evaluate(Page(), "document.title").toString(), QString::fromUtf8("Second é"));
+  EXPECT_EQ(Text(Page(), "document.title"), "Second é");
   view.RunScript("record('new')");
   ASSERT_TRUE(WaitUntilTrue(Page(), "seen.length > 0"));
   EXPECT_EQ(Json(Page(), "seen"), R"(["new"])");
