@@ -26,6 +26,8 @@ QtWebView::QtWebView(QWidget* parent)
                    [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
   QObject::connect(page, &QWebEnginePage::navigationRequested, page,
                    [this](QWebEngineNavigationRequest& request) { OnNavigationRequested(request); });
+  // A renderer that ended took the document with it; the page stays blank until the next load.
+  QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this] { ForgetDocument(); });
 }
 
 QtWebView::~QtWebView() { delete view_.data(); }

@@ -3,6 +3,7 @@
 // mouse button kept from the page. They need an X server.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -254,6 +255,20 @@ TEST_F(QtWebViewTest, ThePageCannotLeaveItsDocument) {
   QTest::qWait(1000);
   EXPECT_TRUE(view.HasDocument());
   EXPECT_EQ(Json(Page(), "[document.title, seen]"), "[\"Carte \xC3\xA9\",[\"here\"]]");
+}
+
+TEST_F(QtWebViewTest, ARendererThatEndedTakesTheDocument) {
+  Load(kRecordingPage);
+  const qint64 renderer = Page()->renderProcessPid();
+  ASSERT_GT(renderer, 0);
+  ASSERT_EQ(kill(pid_t(renderer), SIGKILL), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.HasDocument(); }, kWaitMs));
+  view.RunScript("record(1)");
+  // A new load brings a new renderer and a document again.
+  Load(kRecordingPage);
+  view.RunScript("record('back')");
+  ASSERT_TRUE(WaitUntilTrue(Page(), "seen.length > 0"));
+  EXPECT_EQ(Json(Page(), "seen"), R"(["back"])");
 }
 
 TEST_F(QtWebViewTest, RightButtonNeverReachesThePage) {
