@@ -4,8 +4,8 @@
 // with the bytes of that resource.
 //
 // Qt WebEngine takes custom schemes only before it starts. Call RegisterProgramUrlSchemes() once at
-// the very start of main, before the QApplication is created; a scheme registered later is ignored
-// and every request under it fails.
+// the very start of main, before the QApplication is created; a scheme registered later does not
+// take effect.
 
 #include <QByteArray>
 #include <QString>

@@ -49,7 +49,7 @@ class QtWebView : public WebView {
   void ForgetDocument();
   void RunQueuedCalls();
 
-  // Declared before the view so that it is destroyed after it: a profile must outlive its pages.
+  // Outlives the view, which the destructor deletes first: a profile must outlive its pages.
   std::unique_ptr<QWebEngineProfile> profile_;
   ProgramResourceScheme* scheme_;  // owned by profile_
   QPointer<QWebEngineView> view_;
