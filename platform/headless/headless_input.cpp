@@ -31,11 +31,12 @@ bool HeadlessUi::PressButton(WindowId button) {
   ControlId id = 0;
   {
     std::lock_guard lock(mutex_);
-    const Node* node = Find(button);
+    Node* node = Find(button);
     if (node == nullptr || node->kind != ControlKind::PushButton || !ReachableLocked(*node)) return false;
     const Node* parent = Find(node->parent);
     handler = parent != nullptr ? parent->handler : nullptr;
     id = node->controlId;
+    InvalidateLocked(*node, button);  // it went down and came up again
   }
   if (handler != nullptr) handler->OnCommand(id);
   return true;

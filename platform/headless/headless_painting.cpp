@@ -3,9 +3,33 @@
 
 #include "platform/headless/headless_ui_node.h"
 
+#include "platform/common/control_looks.h"
+
 #include <utility>
 
 namespace kemlog::platform::headless {
+
+// The controls the toolkit draws itself: progress bars, and statics with a background colour (their
+// text is kept, not drawn: this backend has no fonts).
+std::optional<HeadlessUi::OwnLook> HeadlessUi::OwnLookLocked(const Node& node, WindowId window) const {
+  if (node.kind == ControlKind::ProgressBar) {
+    const auto colours =
+        node.progressColours.value_or(std::make_pair(common::kProgressBar, common::kProgressFace));
+    return OwnLook{colours.second, std::make_pair(colours.first, shared_.Progress(window))};
+  }
+  if (node.kind == ControlKind::Static && node.textStyle.background) {
+    return OwnLook{*node.textStyle.background, std::nullopt};
+  }
+  return std::nullopt;
+}
+
+void HeadlessUi::PaintOwnLook(RecordingCanvas& canvas, const OwnLook& look) {
+  const Size size = canvas.SurfaceSize();
+  canvas.FillRect({0, 0, size.cx, size.cy}, look.face);
+  if (!look.bar) return;
+  const int filled = common::ProgressFillWidth(size.cx, look.bar->second);
+  if (filled > 0) canvas.FillRect({0, 0, filled, size.cy}, look.bar->first);
+}
 
 void HeadlessUi::InvalidateLocked(Node& node, WindowId window) {
   if (node.paintPending) return;
@@ -56,6 +80,7 @@ void HeadlessUi::Paint(WindowId window) {
   std::vector<WindowId> children;
   Size size;
   std::optional<Colour> background;
+  std::optional<OwnLook> own;
   {
     std::lock_guard lock(mutex_);
     Node* node = Find(window);
@@ -68,11 +93,13 @@ void HeadlessUi::Paint(WindowId window) {
     if (node->dialog) children = node->children;
     size = Size{node->rect.Width(), node->rect.Height()};
     background = node->dialog ? node->background : std::nullopt;
+    if (!node->dialog && delegate == nullptr) own = OwnLookLocked(*node, window);
   }
   auto canvas = std::make_unique<RecordingCanvas>(size.cx, size.cy);
   if (background) canvas->ErasePixels(*background);
   if (handler != nullptr) handler->OnPaint(*canvas);
   if (delegate != nullptr) delegate->Paint(*canvas, state);
+  if (own) PaintOwnLook(*canvas, *own);
   {
     std::lock_guard lock(mutex_);
     Node* node = Find(window);
@@ -90,7 +117,7 @@ void HeadlessUi::Paint(WindowId window) {
     {
       std::lock_guard lock(mutex_);
       const Node* c = Find(child);
-      delegated = c != nullptr && !c->dialog && c->delegate != nullptr;
+      delegated = c != nullptr && !c->dialog && (c->delegate != nullptr || OwnLookLocked(*c, child));
     }
     if (delegated) Paint(child);
   }

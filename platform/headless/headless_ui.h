@@ -223,6 +223,13 @@ class HeadlessUi : public Ui {
   void NoteOtherThread() const;
   bool Ended(WindowId dialog) const;
   void Paint(WindowId window);
+  // The look of a control the toolkit draws itself: a face, and a progress bar's colour and position.
+  struct OwnLook {
+    Colour face;
+    std::optional<std::pair<Colour, int>> bar;
+  };
+  std::optional<OwnLook> OwnLookLocked(const Node& node, WindowId window) const;
+  static void PaintOwnLook(RecordingCanvas& canvas, const OwnLook& look);
   Picture ScreenshotLocked(const Node& node) const;
   void NotifySize(WindowId window);
   // A mouse event during a system move moves the window instead; false when no move is under way.

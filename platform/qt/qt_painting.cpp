@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "platform/common/control_looks.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_pictures.h"
@@ -13,10 +14,6 @@
 namespace kemlog::platform::qt {
 
 namespace {
-
-// A progress bar without colours of its own: the system's classic look.
-constexpr Colour kBarFace = Rgb(230, 230, 230);
-constexpr Colour kBarFill = Rgb(6, 176, 37);
 
 void PaintText(QPainter& painter, const QtUi::Node& node, QtFonts& fonts, const QSize& size) {
   const TextStyle& style = node.textStyle;
@@ -29,9 +26,9 @@ void PaintText(QPainter& painter, const QtUi::Node& node, QtFonts& fonts, const 
 }
 
 void PaintProgress(QPainter& painter, const QtUi::Node& node, int position, const QSize& size) {
-  const auto [bar, face] = node.progressColours.value_or(std::make_pair(kBarFill, kBarFace));
+  const auto [bar, face] = node.progressColours.value_or(std::make_pair(common::kProgressBar, common::kProgressFace));
   painter.fillRect(QRect(QPoint(0, 0), size), ToQColor(face));
-  const int filled = size.width() * std::clamp(position, 0, 100) / 100;
+  const int filled = common::ProgressFillWidth(size.width(), position);
   if (filled > 0) painter.fillRect(QRect(0, 0, filled, size.height()), ToQColor(bar));
 }
 
