@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -15,10 +16,16 @@
 namespace kemlog::testing {
 namespace {
 
+constexpr int kExposeLimitMs = 5000;
+
 class QtBackend : public ToolkitBackend {
  public:
   platform::Ui& Ui() override { return ui_; }
+  // Shown windows are on the screen (the X server has exposed them) and what waits has run.
   void Settle() override {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible()) QTest::qWaitForWindowExposed(window, kExposeLimitMs);
+    }
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
   void Pass(uint32_t milliseconds) override {
