@@ -10,6 +10,7 @@ namespace kemlog::platform::qt {
 namespace {
 
 constexpr QColor kGridColour{0xF0, 0xF0, 0xF0};
+constexpr int kRowRoom = 4;
 
 Qt::Alignment AlignmentOf(Alignment alignment) {
   switch (alignment) {
@@ -100,6 +101,8 @@ QtListView::QtListView(QtUi& ui, WindowId id, std::shared_ptr<common::ListRows> 
   verticalHeader()->hide();
   // Rows of one height: a long table is laid out without measuring every row.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowRoom);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setStretchLastSection(false);
@@ -121,6 +124,12 @@ void QtListView::SelectRow(int row) {
     return;
   }
   selectRow(row);
+}
+
+// Rows as high as a line of the list's font with a little room, as on the system's list views.
+void QtListView::changeEvent(QEvent* event) {
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) verticalHeader()->setDefaultSectionSize(fontMetrics().height() + kRowRoom);
 }
 
 void QtListView::mousePressEvent(QMouseEvent* event) {

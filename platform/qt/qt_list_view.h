@@ -46,6 +46,7 @@ class QtListView : public QTableView {
   void SelectRow(int row);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 

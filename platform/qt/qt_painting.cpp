@@ -2,8 +2,9 @@
 // text statics and progress bars; invalidation from any thread, off-screen surfaces, and copies of
 // a parent's pixels behind a control.
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 
 #include "platform/common/control_looks.h"
 #include "platform/qt/qt_canvas.h"
@@ -46,11 +47,17 @@ void QtUi::PaintDialog(WindowId dialog, QWidget& widget) {
 
 void QtUi::PaintControl(WindowId control, QWidget& widget) {
   Node* node = Find(control);
-  if (node == nullptr || node->leftOut) return;
+  if (node == nullptr) return;
   QPainter painter(&widget);
   if (node->delegate != nullptr) {
+    // While the delegate paints, the window's pixels under the control are what its parent and the
+    // controls before it have just painted there.
+    QImage* target = dynamic_cast<QImage*>(painter.paintEngine()->paintDevice());
+    const std::optional<PaintingControl> outer = painting_;
+    painting_ = PaintingControl{control, target, painter.deviceTransform().mapRect(widget.rect())};
     QtCanvas canvas(painter, Size{widget.width(), widget.height()}, fonts_);
     node->delegate->Paint(canvas, PaintState{node->pressed, widget.underMouse(), !widget.isEnabled()});
+    painting_ = outer;
     return;
   }
   if (node->kind == ControlKind::Static) PaintText(painter, *node, *fonts_, widget.size());
@@ -75,20 +82,14 @@ std::unique_ptr<Canvas> QtUi::CreateSurface(WindowId window, int width, int heig
   return QtCanvas::MakeSurface(width, height, fonts_);
 }
 
-// The parent renders the control's rectangle with everything in it but the control itself.
+// Qt paints a window's parent and its earlier controls into the window's image before the control
+// itself, so during the control's paint its rectangle there holds the pixels behind it. Outside
+// that paint they cannot be had (the control paints later and reads them then).
 bool QtUi::CopyParentPixels(WindowId control, Picture& pixels) {
-  Node* node = Find(control);
-  if (node == nullptr || node->dialog || !node->widget) return false;
-  Node* parent = Find(node->parent);
-  if (parent == nullptr || !parent->widget) return false;
-  const QRect area = node->widget->geometry();
-  if (area.isEmpty()) return false;
-  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  node->leftOut = true;
-  parent->widget->render(&image, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-  if (Node* again = Find(control)) again->leftOut = false;
-  return ImageToPicture(image, pixels);
+  if (!painting_ || painting_->control != control || painting_->target == nullptr) return false;
+  const QRect area = painting_->area.intersected(painting_->target->rect());
+  if (area.size() != painting_->area.size()) return false;
+  return ImageToPicture(painting_->target->copy(area), pixels);
 }
 
 }  // namespace kemlog::platform::qt

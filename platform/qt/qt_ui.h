@@ -28,6 +28,9 @@
 #include "platform/common/ui_queue.h"
 #include "platform/ui.h"
 
+#include <QRect>
+
+class QImage;
 class QObject;
 class QTimer;
 class QWidget;
@@ -169,6 +172,13 @@ class QtUi : public Ui {
   std::unique_ptr<QtSingleInstance> instance_;
   WindowId capture_;
   std::optional<CursorKind> cursor_;
+  // The delegated control being painted: the image its paint goes to and its rectangle there.
+  struct PaintingControl {
+    WindowId control;
+    QImage* target;
+    QRect area;
+  };
+  std::optional<PaintingControl> painting_;
 };
 
 }  // namespace kemlog::platform::qt

@@ -43,8 +43,6 @@ struct QtUi::Node {
   std::optional<Size> toldSize;
   // Push buttons: held down by the left button.
   bool pressed = false;
-  // The control's pixels are being left out of a copy of its parent's.
-  bool leftOut = false;
   // Progress bars.
   std::optional<std::pair<Colour, Colour>> progressColours;
   // List views (the model belongs to the view's widget).

@@ -322,6 +322,55 @@ TEST_F(Toolkit, AWindowsScreenIsItsBackgroundThenItsControls) {
   });
 }
 
+// What an owner-drawn button blends its pictures over: at its paint, the pixels under it are the
+// dialog's background and the controls painted there before it.
+TEST_F(Toolkit, AControlPaintingReadsThePixelsItsParentPaintedBehindIt) {
+  struct Reader : ControlDelegate {
+    Reader(Ui& u) : ui(u) {}
+    void Paint(Canvas& canvas, const PaintState&) override {
+      Picture behind;
+      if (ui.CopyParentPixels(self, behind)) copies.push_back(behind);
+      const Size size = canvas.SurfaceSize();
+      canvas.FillRect({0, 0, size.cx, size.cy}, Rgb(9, 9, 9));
+    }
+    Ui& ui;
+    WindowId self;
+    std::vector<Picture> copies;
+  } reader{ui};
+  struct Painted : Window {
+    using Window::Window;
+    void OnInitDialog(WindowId s) override {
+      Window::OnInitDialog(s);
+      ui.SetBackground(s, Rgb(30, 60, 90));
+      ui.SetDelegate(ui.Control(s, kPainted), &fill);
+      // The button (x 240..279, y 25..44) lies partly over the painted control (x 220..259, y 10..39).
+      ui.Move(ui.Control(s, kButton), RectXywh(240, 25, 40, 20));
+      reader->self = ui.Control(s, kButton);
+      ui.SetDelegate(reader->self, reader);
+    }
+    void OnDestroy() override {
+      ui.SetDelegate(ui.Control(self, kPainted), nullptr);
+      ui.SetDelegate(ui.Control(self, kButton), nullptr);
+    }
+    Fill fill{Rgb(250, 200, 10)};
+    Reader* reader = nullptr;
+  } window(ui);
+  window.reader = &reader;
+  Inside(window, [&](WindowId self) {
+    backend->Settle();
+    const Picture screen = backend->Screenshot(self);
+    ASSERT_TRUE(screen.Valid());
+    EXPECT_TRUE(Near(PixelOf(screen, 250, 35), {9, 9, 9, 255}, 0)) << "the button painted last";
+  });
+  ASSERT_FALSE(reader.copies.empty()) << backend->Name();
+  const Picture& behind = reader.copies.front();
+  ASSERT_EQ(behind.width, 40);
+  ASSERT_EQ(behind.height, 20);
+  EXPECT_TRUE(Near(PixelOf(behind, 5, 5), {250, 200, 10, 255}, 0)) << Show(PixelOf(behind, 5, 5));
+  EXPECT_TRUE(Near(PixelOf(behind, 35, 5), {30, 60, 90, 255}, 0)) << Show(PixelOf(behind, 35, 5));
+  EXPECT_TRUE(Near(PixelOf(behind, 5, 19), {30, 60, 90, 255}, 0)) << Show(PixelOf(behind, 5, 19));
+}
+
 TEST_F(Toolkit, AnOwnerDrawnButtonClicksAndRepaintsItself) {
   struct Counted : Fill {
     using Fill::Fill;
