@@ -28,6 +28,7 @@ class LogPageSlot : public MainLogPage {
   void LayoutLogPage(int width, int height) override { page_.LayoutLogPage(width, height); }
 
   viewer::CLogDataDlg& Page() { return page_; }
+  viewer::CGraphPanel& Panel() { return panel_; }
 
  private:
   // The panel holds listeners on the page's chart, so it is declared after the page and goes first.

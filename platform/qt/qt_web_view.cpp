@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include "platform/qt/qt_resource_scheme.h"
@@ -14,9 +15,21 @@
 
 namespace kemlog::platform::qt {
 
+namespace {
+
+QList<QWebEngineScript>& ScriptsForEveryPage() {
+  static QList<QWebEngineScript> scripts;
+  return scripts;
+}
+
+}  // namespace
+
+void QtWebView::AddScriptToEveryPage(const QWebEngineScript& script) { ScriptsForEveryPage().append(script); }
+
 QtWebView::QtWebView(QWidget* parent)
     : profile_(std::make_unique<QWebEngineProfile>()), scheme_(new ProgramResourceScheme(profile_.get())) {
   profile_->installUrlSchemeHandler(ProgramSchemeName(), scheme_);
+  profile_->scripts()->insert(ScriptsForEveryPage());
   view_ = new QWebEngineView(profile_.get(), parent);
   // No menu of the view's own; the filter keeps the right button from the page as well.
   view_->setContextMenuPolicy(Qt::NoContextMenu);

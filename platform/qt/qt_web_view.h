@@ -16,6 +16,7 @@ class QWebEngineLoadingInfo;
 class QWebEngineNavigationRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineScript;
 class QWebEngineView;
 class QWidget;
 
@@ -42,6 +43,10 @@ class QtWebView : public WebView {
   QWidget* Widget() const;
   // The page, for tests that read its state back; null once the view widget is gone.
   QWebEnginePage* Page() const;
+  // A script that every view made from now on runs in each of its documents, at the start of the
+  // document (tests stand in for the map service's script objects this way, as there is no
+  // internet here).
+  static void AddScriptToEveryPage(const QWebEngineScript& script);
 
  private:
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
