@@ -3,10 +3,12 @@
 #include "track/gpx_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -136,17 +138,26 @@ class GpxReader {
     Handler handler;
   };
 
+  // Every tag starts with '<': one walk over the line's '<' finds where each tag first occurs, the
+  // same as searching the line for each tag in turn. Searched in this order; the first tag found
+  // anywhere in the line decides how it is read.
   void Examine(std::string_view line) {
-    // Searched in this order; the first tag found decides how the line is read.
     static constexpr Tag kTags[] = {
         {"<trkpt", &GpxReader::PointBegin}, {"</trkpt>", &GpxReader::PointEnd}, {"<ele>", &GpxReader::Elevation},
         {"<dist>", &GpxReader::Distance},   {"<speed>", &GpxReader::Speed},     {"<calorie>", &GpxReader::Calories},
         {"<desc>", &GpxReader::HeartRate},  {"<time>", &GpxReader::Time},
     };
-    for (const Tag& tag : kTags) {
-      const size_t at = line.find(tag.text);
-      if (at == std::string_view::npos) continue;
-      (this->*tag.handler)(line.substr(at), line.data() + at + tag.text.size());
+    std::array<size_t, std::size(kTags)> first;
+    first.fill(std::string_view::npos);
+    for (size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+      const std::string_view rest = line.substr(at);
+      for (size_t i = 0; i < first.size(); ++i) {
+        if (first[i] == std::string_view::npos && rest.starts_with(kTags[i].text)) first[i] = at;
+      }
+    }
+    for (size_t i = 0; i < first.size(); ++i) {
+      if (first[i] == std::string_view::npos) continue;
+      (this->*kTags[i].handler)(line.substr(first[i]), line.data() + first[i] + kTags[i].text.size());
       return;
     }
   }
@@ -224,7 +235,7 @@ class GpxReader {
     for (size_t i = 0; i < 6; ++i) {
       const char* separator = std::strchr(at, kSeparators[i]);
       if (separator == nullptr) return;
-      values[i] = TextToInteger(ShortText(std::string_view(at, static_cast<size_t>(separator - at))).c_str());
+      values[i] = TextToInteger(std::string_view(at, static_cast<size_t>(separator - at)));
       at = separator + 1;
     }
     if (values[1] < 1 || values[1] > 12) return;

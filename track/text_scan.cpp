@@ -4,21 +4,35 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "track/number_text.h"
 
 namespace kemlog::track {
 
+bool LineReader::Fill() {
+  begin_ = 0;
+  end_ = std::fread(block_.data(), 1, block_.size(), file_);
+  return end_ > 0;
+}
+
 std::optional<std::string_view> LineReader::Next() {
   size_t length = 0;
-  for (int c = std::getc(file_); c != EOF; c = std::getc(file_)) {
-    if (length < kMaxLine) line_[length++] = static_cast<char>(c);
-    if (c == '\n') {
+  for (;;) {
+    if (begin_ == end_ && !Fill()) return std::nullopt;
+    const char* start = block_.data() + begin_;
+    const size_t available = end_ - begin_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+    const size_t taken = lf != nullptr ? static_cast<size_t>(lf - start) + 1 : available;
+    const size_t kept = std::min(taken, kMaxLine - length);
+    std::memcpy(line_ + length, start, kept);
+    length += kept;
+    begin_ += taken;
+    if (lf != nullptr) {
       line_[length] = '\0';
       return std::string_view(line_, length);
     }
   }
-  return std::nullopt;
 }
 
 ShortText::ShortText(std::string_view text) {
@@ -35,6 +49,20 @@ std::optional<uint32_t> ScanInt32Bits(const char* text) {
 }
 
 int64_t TextToInteger(const char* text) { return std::strtoll(text, nullptr, 10); }
+
+// Plain digits, the usual case, are read here; anything else (blanks, a sign, more digits than fit)
+// goes the strtoll way through a bounded copy.
+int64_t TextToInteger(std::string_view text) {
+  constexpr size_t kPlainDigits = 18;  // always within int64_t
+  int64_t value = 0;
+  size_t digits = 0;
+  while (digits < text.size() && digits < kPlainDigits && text[digits] >= '0' && text[digits] <= '9') {
+    value = value * 10 + (text[digits] - '0');
+    ++digits;
+  }
+  const bool plain = digits > 0 && (digits == text.size() || !(text[digits] >= '0' && text[digits] <= '9'));
+  return plain ? value : TextToInteger(ShortText(text).c_str());
+}
 
 std::optional<double> ScanDouble(const char* text) { return ReadDouble(text); }
 

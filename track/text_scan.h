@@ -5,23 +5,31 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kemlog::track {
 
 // Reads a file line by line into a fixed buffer. A line is handed out once its LF has been read; the
 // bytes after the last LF are never handed out. A line longer than kMaxLine bytes is cut: its first
 // kMaxLine bytes are handed out and the rest, up to and including the LF, is dropped, so a tail never
-// passes for a line of its own.
+// passes for a line of its own. The file is read in blocks, not byte by byte: once a program has
+// threads, every stdio call takes the file's lock.
 class LineReader {
  public:
   static constexpr size_t kMaxLine = 1023;
+  static constexpr size_t kBlock = size_t{64} << 10;
 
-  explicit LineReader(std::FILE* file) : file_(file) {}
+  explicit LineReader(std::FILE* file) : file_(file), block_(kBlock) {}
   // The next line (with its CR LF unless cut), NUL-terminated in the buffer; nothing at the end.
   std::optional<std::string_view> Next();
 
  private:
+  bool Fill();
+
   std::FILE* file_;
+  std::vector<char> block_;
+  size_t begin_ = 0;  // the unread bytes of the block: begin_ up to end_
+  size_t end_ = 0;
   char line_[kMaxLine + 1] = {};
 };
 
@@ -41,6 +49,8 @@ class ShortText {
 std::optional<uint32_t> ScanInt32Bits(const char* text);
 // Text-to-integer conversion: the value, or 0 when no number starts the text; saturates in 64 bits.
 int64_t TextToInteger(const char* text);
+// The same of a text that ends where the view ends.
+int64_t TextToInteger(std::string_view text);
 // "%f"-style scan with '.' whatever the locale (see ReadDouble): nothing when no number starts the text.
 std::optional<double> ScanDouble(const char* text);
 // Text-to-double conversion with '.' whatever the locale: 0 when no number starts the text.

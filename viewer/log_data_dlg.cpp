@@ -1,6 +1,7 @@
 #include "viewer/log_data_dlg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -46,8 +47,33 @@ std::string Format(const char* format, Args... args) {
 
 std::string DegreesText(double degrees) { return map::FormatCoordinate(degrees) + "°"; }
 
+// "%d" of a number; a table of 100,000 points makes half a million of these texts.
+std::string IntText(int64_t value) {
+  char text[24];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end);
+}
+
+void AppendTwoDigits(std::string& out, unsigned value) {
+  if (value >= 100) {
+    out += IntText(value);
+    return;
+  }
+  out += static_cast<char>('0' + value / 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
+// "20%02d-%02d-%02d %02d:%02d:%02d" of the year byte, month, day, hour, minute and second.
 std::string TimeText(const track::DeviceTime& t) {
-  return Format("20%02d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::string text = "20";
+  text.reserve(19);
+  const std::pair<unsigned, char> fields[] = {{t.year, '-'},  {t.month, '-'},  {t.day, ' '},
+                                              {t.hour, ':'}, {t.minute, ':'}, {t.second, '\0'}};
+  for (const auto& [value, separator] : fields) {
+    AppendTwoDigits(text, value);
+    if (separator != '\0') text += separator;
+  }
+  return text;
 }
 
 // Where a control goes for a page of w × h pixels.
@@ -88,7 +114,7 @@ class CLogDataDlg::TrackReader : public track::GpxTrackConsumer {
   uint32_t LargestDistance() const { return largest_; }
 
   void OnPointBegin(int index, double latitude, double longitude) override {
-    page_.currentRow_ = ui_.InsertListRow(table_, index, Format("%d", index));
+    page_.currentRow_ = ui_.InsertListRow(table_, index, IntText(index));
     Cell(kLatitude, DegreesText(latitude));
     Cell(kLongitude, DegreesText(longitude));
     map::CHtmlMapDlg* map = page_.mapView_.Host();
@@ -103,9 +129,9 @@ class CLogDataDlg::TrackReader : public track::GpxTrackConsumer {
   }
   void OnTime(const track::DeviceTime& time) override { Cell(kTime, TimeText(time)); }
   void OnDistance(uint32_t metres) override { Cell(kDistance, track::DistanceText(metres)); }
-  void OnSpeed(uint32_t speed) override { Cell(kSpeed, Format("%d km/h", static_cast<int>(speed / 10))); }
+  void OnSpeed(uint32_t speed) override { Cell(kSpeed, IntText(static_cast<int>(speed / 10)) + " km/h"); }
   void OnCalories(uint32_t calories) override { Cell(kCalories, track::CaloriesText(calories)); }
-  void OnHeartRate(int32_t bpm) override { Cell(kHeartRate, Format("%d", bpm)); }
+  void OnHeartRate(int32_t bpm) override { Cell(kHeartRate, IntText(bpm)); }
   void OnPointEnd(const track::tagTrackLog& point) override {
     Cell(kPace, track::PaceText(point.pace));
     page_.points_.push_back(point);
