@@ -124,8 +124,9 @@ class QtUi : public Ui {
   WindowId WindowOf(const QWidget* widget) const;
   // The innermost running modal dialog.
   WindowId ActiveModal() const;
-  // The newest live dialog made from the template.
+  // The newest live dialog made from the template, and the template of a dialog (0 for others).
   WindowId FindDialog(int templateId) const;
+  int TemplateId(WindowId dialog) const;
 
   // --- For the backend's own widgets (user-interface thread) ----------------------------------------
   struct Node;

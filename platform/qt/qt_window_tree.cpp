@@ -90,6 +90,11 @@ WindowId QtUi::FindDialog(int templateId) const {
   return {};
 }
 
+int QtUi::TemplateId(WindowId dialog) const {
+  const Node* node = Find(dialog);
+  return node != nullptr && node->dialog ? node->templateId : 0;
+}
+
 // --- Creation ----------------------------------------------------------------------------------------
 
 WindowId QtUi::CreateFromTemplate(const DialogTemplate& dialog, WindowId parent, DialogHandler& handler,

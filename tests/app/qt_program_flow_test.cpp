@@ -130,6 +130,15 @@ class QtProgramFlow : public ::testing::Test {
                                          ui.WebViewOf(ui.Control(LogPage().Page().MapView().Window(),
                                                                  res::kMapBrowser))->HasDocument(); }
 
+  // Whether the screen comes to show what `seen` looks for within a few seconds: the X server shows
+  // what the window has painted a moment later. `screen` keeps the last capture.
+  bool ScreenShows(const std::function<bool(const QImage&)>& seen, QImage& screen) {
+    return QtWindowDriver::WaitUntil([&] {
+      screen = driver.Screen(main->Window());
+      return seen(screen);
+    }, 5000);
+  }
+
   // Load through the button; the popup closes by itself once the watch's logs are stored.
   void Load() {
     driver.Click(Part(res::kMainLoad));
@@ -156,9 +165,9 @@ TEST_F(QtProgramFlow, LoadOpenPlayAndTheGraphDriveTheMapAndShowOnTheScreen) {
   size_t points = 0;
   Run([&](CZQN4170_ZEZureDlg& window) {
     // The skin: the emblem, the title bar and the untouched buttons are their pictures, pixel for pixel.
-    QImage screen = driver.Screen(window.Window());
+    QImage screen;
+    EXPECT_TRUE(ScreenShows([](const QImage& s) { return PictureMatch(s, {3, 2}, 129) > 0.99; }, screen));
     ASSERT_EQ(screen.size(), QSize(900, 620));
-    EXPECT_GT(PictureMatch(screen, {3, 2}, 129), 0.99);
     EXPECT_GT(PictureMatch(screen, {3, 23}, 148), 0.6);  // the tabs lie over parts of it
     EXPECT_GT(PictureMatch(screen, {900 - 39, 3}, 133), 0.99);
     EXPECT_GT(PictureMatch(screen, {900 - 58, 3}, 136), 0.99);
@@ -184,11 +193,14 @@ TEST_F(QtProgramFlow, LoadOpenPlayAndTheGraphDriveTheMapAndShowOnTheScreen) {
     EXPECT_NEAR(map["end"].toArray()[1].toDouble(), track.back().longitude, 1e-6);
     EXPECT_EQ(map["idx"].toInt(), 1);
 
-    // The graph is drawn: red and green lines in the plot, tick labels in the axis strips.
-    screen = driver.Screen(window.Window());
+    // The graph is drawn: red and green lines inside the plotting area, tick labels in the axis
+    // strips (the X server shows what the window has painted a moment later).
     const QRect graph = driver.Widget(PagePart(res::kLogGraph))->geometry().translated(3, 55);
-    EXPECT_GT(PixelsNear(screen, graph.adjusted(50, 10, -50, -30), QColor(255, 0, 0)), 200);
-    EXPECT_GT(PixelsNear(screen, graph.adjusted(50, 10, -50, -30), QColor(0, 120, 0)), 100);
+    const platform::Rect area = LogPage().Page().Chart().PlottingRect();
+    const QRect plot = QRect(area.left + 2, area.top + 2, area.Width() - 4, area.Height() - 4).translated(graph.topLeft());
+    EXPECT_TRUE(ScreenShows([&](const QImage& s) {
+      return PixelsNear(s, plot, QColor(255, 0, 0)) > 200 && PixelsNear(s, plot, QColor(0, 120, 0)) > 100;
+    }, screen)) << "the graph's lines are not on the screen";
     EXPECT_GT(PixelsNear(screen, QRect(graph.left(), graph.top(), 45, graph.height()), QColor(0, 120, 0), 200), 30)
         << "no tick labels on the left axis";
     EXPECT_GT(PixelsNear(screen, QRect(graph.left() + 40, graph.bottom() - 25, graph.width() - 80, 25), QColor(0, 0, 0), 150), 30)
@@ -220,10 +232,10 @@ TEST_F(QtProgramFlow, LoadOpenPlayAndTheGraphDriveTheMapAndShowOnTheScreen) {
 
     // The detail view shows the table's text: dark pixels in its rows.
     driver.Click(PagePart(res::kLogDetailTab));
-    QtWindowDriver::Settle();
-    screen = driver.Screen(window.Window());
     const QRect table = driver.Widget(LogPage().Page().PointTable())->geometry().translated(3, 55);
-    EXPECT_GT(PixelsNear(screen, table.adjusted(5, 30, -20, -20), QColor(0, 0, 0), 150), 500) << "the table's text is not drawn";
+    EXPECT_TRUE(ScreenShows([&](const QImage& s) {
+      return PixelsNear(s, table.adjusted(5, 30, -20, -20), QColor(0, 0, 0), 150) > 500;
+    }, screen)) << "the table's text is not drawn";
     screen.save(QString::fromStdString(root.File("opened.png")));
     driver.Click(Part(res::kMainClose));
   });
@@ -266,22 +278,30 @@ TEST_F(QtProgramFlow, TheSettingsPageShowsTheWatchsVersionAndTheAboutBoxOpensFro
     version = ui.Text(ui.Control(page, res::kSettingVersionLine));
     EXPECT_EQ(ui.Text(ui.Control(page, res::kSettingProgramVersion)), "1.00");
     // The version line is drawn on the page: dark text pixels where it stands.
-    QtWindowDriver::Settle();
-    const QImage screen = driver.Screen(window.Window());
-    EXPECT_GT(PixelsNear(screen, QRect(3 + 202, 55 + 52, 400, 40), QColor(0, 0, 0), 150), 20);
+    QImage screen;
+    EXPECT_TRUE(ScreenShows([](const QImage& s) {
+      return PixelsNear(s, QRect(3 + 202, 55 + 52, 400, 40), QColor(0, 0, 0), 150) > 20;
+    }, screen)) << "the version line is not drawn";
     // The system menu (a right click on the top strip, as the window has no caption) opens the About
     // box; its OK button closes it.
-    QTimer::singleShot(300, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr || menu->actions().isEmpty()) return;
-      QTimer::singleShot(300, [&] {
-        const WindowId about = ui.ActiveModal();
-        aboutShown = ui.Text(ui.Control(about, res::kAboutText)) == "ZQN-4170_ZEZure, 1.0 版";
-        driver.Click(ui.Control(about, res::kAboutOk));
-      });
-      QAction* item = menu->actions().last();
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    });
+    QtWindowDriver::WhenReady(
+        [] {
+          auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          return menu != nullptr && menu->isVisible() && !menu->actions().isEmpty();
+        },
+        [&] {
+          QtWindowDriver::WhenReady(
+              [&] { return ui.TemplateId(ui.ActiveModal()) == res::kAboutDialog && ui.IsVisible(ui.ActiveModal()); },
+              [&] {
+                const WindowId about = ui.ActiveModal();
+                aboutShown = ui.Text(ui.Control(about, res::kAboutText)) == "ZQN-4170_ZEZure, 1.0 版";
+                driver.Click(ui.Control(about, res::kAboutOk));
+              });
+          // The About item, chosen from the keyboard: its only item.
+          auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          QTest::keyClick(menu, Qt::Key_Down);
+          QTest::keyClick(menu, Qt::Key_Return);
+        });
     driver.Click(window.Window(), Qt::RightButton);  // the window's centre is below the strip: nothing
     QTest::mouseClick(driver.Widget(window.Window()), Qt::RightButton, {}, QPoint(400, 10));
     driver.Click(Part(res::kMainClose));

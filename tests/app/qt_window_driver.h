@@ -80,11 +80,10 @@ class QtWindowDriver {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       if (!named) {
-        // Typed into the name field, as a person types it.
+        // Put into the name field (typing it would open the field's completion list over it).
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (name == nullptr) return;
-        name->clear();
-        QTest::keyClicks(name, path);
+        name->setText(path);
         named = true;
         return;  // the dialog enables its button once it has looked at the name
       }
@@ -98,6 +97,20 @@ class QtWindowDriver {
         poll->deleteLater();
         return;
       }
+    });
+    poll->start();
+  }
+
+  // Runs `act` once, as soon as `ready` holds (checked every 50 ms while the event loop turns, in
+  // whatever modal loop runs then).
+  static void WhenReady(std::function<bool()> ready, std::function<void()> act) {
+    auto* poll = new QTimer();
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), act = std::move(act)] {
+      if (!ready()) return;
+      poll->stop();
+      poll->deleteLater();
+      act();
     });
     poll->start();
   }
