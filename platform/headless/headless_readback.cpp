@@ -42,4 +42,10 @@ bool HeadlessUi::Exists(WindowId window) const {
   return Find(window) != nullptr;
 }
 
+bool HeadlessUi::IsMinimized(WindowId window) const {
+  std::lock_guard lock(mutex_);
+  const Node* node = Find(window);
+  return node != nullptr && node->minimized;
+}
+
 }  // namespace kemlog::platform::headless

@@ -164,6 +164,7 @@ class HeadlessUi : public Ui {
   bool IsHovered(WindowId control) const;
   bool IsPressed(WindowId button) const;
   bool Exists(WindowId window) const;
+  bool IsMinimized(WindowId window) const;
   std::optional<uint32_t> TimerPeriod(WindowId window, int timerId) const;  // nothing when not running
   int PaintCount(WindowId window) const;
   // What the last paint of a dialog or a delegated control drew, or nullptr. The pixels of a

@@ -60,6 +60,7 @@ struct HeadlessUi::Node {
   std::vector<std::pair<int, std::string>> systemMenu;
   std::optional<Point> menuShownAt;
   Picture icon;
+  bool minimized = false;
 };
 
 }  // namespace kemlog::platform::headless

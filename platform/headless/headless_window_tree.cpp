@@ -185,7 +185,9 @@ void HeadlessUi::Show(WindowId window, bool shown) {
   {
     std::lock_guard lock(mutex_);
     Node* node = Find(window);
-    if (node == nullptr || node->visible == shown) return;
+    if (node == nullptr) return;
+    if (shown) node->minimized = false;
+    if (node->visible == shown) return;
     node->visible = shown;
     if (!shown) {
       node->hover = false;
@@ -241,6 +243,12 @@ void HeadlessUi::BringToTop(WindowId window) {
   }
 }
 
-void HeadlessUi::Minimize(WindowId window) { Show(window, false); }
+// A minimised window stays shown (as a minimised window is to the system), only made small; showing
+// it again restores it.
+void HeadlessUi::Minimize(WindowId window) {
+  CheckThread();
+  std::lock_guard lock(mutex_);
+  if (Node* node = Find(window); node != nullptr && !node->parent) node->minimized = true;
+}
 
 }  // namespace kemlog::platform::headless

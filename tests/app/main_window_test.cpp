@@ -757,14 +757,17 @@ TEST_F(MainWindowTest, TheSystemMenuOpensTheAboutBoxAndTheWindowHasItsIcon) {
   EXPECT_FALSE(ui.LoopTimedOut());
 }
 
-TEST_F(MainWindowTest, MinimiseHidesTheWindow) {
-  bool shownAfter = true;
+TEST_F(MainWindowTest, MinimiseMakesTheWindowSmallWithoutHidingIt) {
+  bool minimized = false;
+  bool shownAfter = false;
   Run([&](CZQN4170_ZEZureDlg& w) {
     Press(res::kMainMinimize);
+    minimized = ui.IsMinimized(w.Window());
     shownAfter = ui.IsVisible(w.Window());
     ui.PostClose(w.Window());
   });
-  EXPECT_FALSE(shownAfter);
+  EXPECT_TRUE(minimized);
+  EXPECT_TRUE(shownAfter);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ class QtProgramFlow : public ::testing::Test {
 
 TEST_F(QtProgramFlow, LoadOpenPlayAndTheGraphDriveTheMapAndShowOnTheScreen) {
   size_t points = 0;
-  Run([&](CZQN4170_ZEZureDlg& window) {
+  Run([&](CZQN4170_ZEZureDlg&) {
     // The skin: the emblem, the title bar and the untouched buttons are their pictures, pixel for pixel.
     QImage screen;
     EXPECT_TRUE(ScreenShows([](const QImage& s) { return PictureMatch(s, {3, 2}, 129) > 0.99; }, screen));

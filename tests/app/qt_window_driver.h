@@ -65,7 +65,7 @@ class QtWindowDriver {
   }
   static void Settle() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->isVisible()) QTest::qWaitForWindowExposed(window, 5000);
+      if (window->isVisible()) static_cast<void>(QTest::qWaitForWindowExposed(window, 5000));
     }
     Pass(100);
   }

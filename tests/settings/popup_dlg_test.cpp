@@ -163,6 +163,31 @@ TEST_F(PopupTest, TheExitButtonCannotBePressedWhileABusyWorkerRuns) {
   EXPECT_FALSE(pressed);
 }
 
+// A running job's popup stays until the job asks: a close from the system (a window manager's) is
+// refused in the job modes, and ends a popup without one as it would any dialog.
+TEST_F(PopupTest, WhileAJobRunsOnlyItsOwnCloseRequestEndsThePopup) {
+  struct Case {
+    bool busy;
+    bool progress;
+    bool systemCloseEnds;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{false, true, false}, Case{false, false, true}}) {
+    popup.BusyMode = c.busy;
+    popup.ProgressMode = c.progress;
+    bool openAfterSystemClose = false;
+    ui.QueueStep([&] { ui.PostClose(ui.ActiveModal()); });
+    ui.QueueStep([&] {
+      openAfterSystemClose = static_cast<bool>(popup.Window());
+      if (openAfterSystemClose) popup.RequestPopupClose();
+    });
+    EXPECT_EQ(popup.DoModal(), 0);
+    EXPECT_EQ(openAfterSystemClose, !c.systemCloseEnds) << c.busy << c.progress;
+    EXPECT_FALSE(popup.Window());
+  }
+  popup.BusyMode = popup.ProgressMode = false;
+  EXPECT_FALSE(ui.LoopTimedOut());
+}
+
 TEST_F(PopupTest, AWorkersNewTextShowsAtTheNextPaintAndOnlyAfterInvalidation) {
   popup.BusyMode = true;
   message.Set("履歷1");

@@ -24,7 +24,8 @@ class QtBackend : public ToolkitBackend {
   // Shown windows are on the screen (the X server has exposed them) and what waits has run.
   void Settle() override {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->isVisible()) QTest::qWaitForWindowExposed(window, kExposeLimitMs);
+      // A window that never shows fails the test that looks at it.
+      if (window->isVisible()) static_cast<void>(QTest::qWaitForWindowExposed(window, kExposeLimitMs));
     }
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
