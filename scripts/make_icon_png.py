@@ -9,14 +9,11 @@ Usage: scripts/make_icon_png.py [OUTPUT]   (default: resources/icon_128.png)
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
 import make_marker_png as marker
 
 SIZE = 32
-SAMPLES = 4
 CORNER = 6.0  # radius of the square's rounded corners
 TEAL = (0, 151, 138)
 EDGE = (0, 96, 88)
@@ -50,39 +47,11 @@ def sample(px, py):
     return FIGURE if on_figure(px, py) else TEAL
 
 
-def pixel(x, y):
-    total = [0, 0, 0]
-    covered = 0
-    for sy in range(SAMPLES):
-        for sx in range(SAMPLES):
-            colour = sample(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
-            if colour is None:
-                continue
-            covered += 1
-            for i in range(3):
-                total[i] += colour[i]
-    if covered == 0:
-        return (0, 0, 0, 0)
-    rgb = tuple((t + covered // 2) // covered for t in total)
-    return rgb + ((covered * 255 + SAMPLES * SAMPLES // 2) // (SAMPLES * SAMPLES),)
-
-
-def png_bytes():
-    rows = bytearray()
-    for y in range(SIZE):
-        rows.append(0)
-        for x in range(SIZE):
-            rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + marker.chunk(b"IHDR", header) +
-            marker.chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + marker.chunk(b"IEND", b""))
-
-
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "icon_128.png")
     with open(out, "wb") as f:
-        f.write(png_bytes())
+        f.write(marker.png_bytes(SIZE, sample))
 
 
 if __name__ == "__main__":

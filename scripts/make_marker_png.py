@@ -60,13 +60,13 @@ def sample(px, py):
     return DISC
 
 
-def pixel(x, y):
+def pixel(x, y, sampler=sample):
     """Average of the samples inside pixel (x, y), with straight (not premultiplied) alpha."""
     total = [0, 0, 0]
     covered = 0
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            colour = sample(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
+            colour = sampler(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
             if colour is None:
                 continue
             covered += 1
@@ -83,13 +83,14 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def png_bytes():
+def png_bytes(size=SIZE, sampler=sample):
+    """A size x size picture of what `sampler` draws, as an 8-bit RGBA PNG."""
     rows = bytearray()
-    for y in range(SIZE):
+    for y in range(size):
         rows.append(0)  # filter type none
-        for x in range(SIZE):
-            rows.extend(pixel(x, y))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA, no interlace
+        for x in range(size):
+            rows.extend(pixel(x, y, sampler))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA, no interlace
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
 

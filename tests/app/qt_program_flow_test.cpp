@@ -25,7 +25,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/program_resources.h"
 #include "sim/simulated_watch.h"
-#include "tests/app/qt_window_driver.h"
+#include "tests/platform/qt/qt_window_driver.h"
 #include "tests/track/temp_folder.h"
 
 namespace kemlog::app {

@@ -8,7 +8,6 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -16,6 +15,7 @@
 
 #include "platform/qt/qt_file_filters.h"
 #include "platform/qt/qt_ui.h"
+#include "tests/platform/qt/qt_window_driver.h"
 
 namespace kemlog::platform::qt {
 namespace {
@@ -29,15 +29,7 @@ constexpr DialogTemplate kWindow{800, kPopupWindow, {}, {320, 220}, "MS Shell Dl
 
 std::string Scope(const char* name) { return std::string(name) + "-" + std::to_string(getpid()); }
 
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using testing::QtWindowDriver;
 
 struct Window : DialogHandler {
   explicit Window(Ui& u) : ui(u) {}
@@ -89,10 +81,10 @@ TEST(QtSingleInstance, ASecondStartBringsTheFirstsWindowToTheFront) {
     window.body = [&](WindowId self) {
       first.SetText(self, "KEM LOG");
       first.Minimize(self);
-      ASSERT_TRUE(WaitUntil([&] { return first.Widget(self)->isMinimized(); }));
+      ASSERT_TRUE(QtWindowDriver::WaitUntil([&] { return first.Widget(self)->isMinimized(); }));
       QtUi other(QtUiOptions{scope});
       second = other.ClaimSingleInstance("#32770", "KEM LOG");
-      raised = WaitUntil([&] { return !first.Widget(self)->isMinimized(); });
+      raised = QtWindowDriver::WaitUntil([&] { return !first.Widget(self)->isMinimized(); });
       first.EndDialog(self, 1);
     };
     EXPECT_EQ(first.RunModal(kWindow, {}, window), 1);
@@ -155,7 +147,7 @@ TEST(QtListView, ALongListIsShownInOneStep) {
     auto* view = qobject_cast<QAbstractItemView*>(ui.Widget(list));
     QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     for (int i = 0; i < 5000; ++i) ui.SetListCell(list, ui.InsertListRow(list, i, std::to_string(i)), 0, "#" + std::to_string(i));
-    WaitUntil([&] { return view->model()->rowCount() == 5000; });
+    QtWindowDriver::WaitUntil([&] { return view->model()->rowCount() == 5000; });
     shown = view->model()->rowCount();
     EXPECT_EQ(view->model()->index(4999, 0).data().toString(), "#4999");
     ui.EndDialog(self, 1);
