@@ -51,12 +51,15 @@ QtUi::QtUi(QtUiOptions options)
       queue_([this] { pump_->Wake(); }),
       fonts_(std::make_shared<QtFonts>()) {}
 
+// Windows still open at the end go without their handlers, which may have ended before the toolkit.
 QtUi::~QtUi() {
-  std::vector<uint32_t> roots;
+  std::vector<QPointer<QWidget>> roots;
   for (const auto& [id, node] : nodes_) {
-    if (!node->parent) roots.push_back(id);
+    if (!node->parent && node->widget) roots.push_back(node->widget);
   }
-  for (uint32_t id : roots) DestroyWindow(WindowId{id});
+  for (const auto& [id, node] : nodes_) node->webView.reset();
+  nodes_.clear();
+  for (const QPointer<QWidget>& widget : roots) delete widget.data();
   // Widgets of ended windows go now, while the application still runs.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

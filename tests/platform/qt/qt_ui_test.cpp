@@ -7,6 +7,9 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
@@ -133,6 +136,31 @@ TEST(QtDialogs, TheWindowIconIsThePicture) {
   };
   ui.RunModal(kWindow, {}, window);
   EXPECT_EQ(size, QSize(2, 2));
+}
+
+// A message box over a window that a popup has disabled (a download's file error) can still be
+// answered: it shows enabled, and its OK button ends it.
+TEST(QtDialogs, AMessageBoxOverADisabledOwnerCanBeAnswered) {
+  QtUi ui(QtUiOptions{Scope("box")});
+  Window window(ui);
+  bool enabled = false;
+  bool answered = false;
+  window.body = [&](WindowId self) {
+    ui.Enable(self, false);
+    QtWindowDriver::WhenReady([] { return QApplication::activeModalWidget() != nullptr; },
+                              [&] {
+                                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                ASSERT_NE(box, nullptr);
+                                enabled = box->isEnabled() && box->button(QMessageBox::Ok)->isEnabled();
+                                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                                answered = true;
+                              });
+    ui.ShowMessageBox(self, "軌跡データの作成ができませんでした。", "KEM LOG");
+    ui.EndDialog(self, 1);
+  };
+  ui.RunModal(kWindow, {}, window);
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(enabled) << "the box came disabled with its owner";
 }
 
 // Rows put in one after the other on the user-interface thread reach the view as one insertion.
