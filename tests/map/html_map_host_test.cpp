@@ -258,6 +258,8 @@ TEST(MapHostLoad, HandsThePageTextWithoutByteOrderMarkAndServesTheMarker) {
   EXPECT_EQ(view.Fetch("153").size(), page.size());
   EXPECT_TRUE(view.Fetch("9999").empty());
   EXPECT_TRUE(view.Fetch("196x").empty());
+  EXPECT_TRUE(view.Fetch("-196").empty());
+  EXPECT_TRUE(view.Fetch("").empty());
 }
 
 }  // namespace
