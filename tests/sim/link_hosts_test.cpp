@@ -1,7 +1,8 @@
-// The watch on the in-memory link and on a pseudo-terminal, read through the program's end of each.
+// The watch on the in-memory link, on a pseudo-terminal and on the in-process cable, read through the program's end of each.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/headless/memory_link.h"
 #include "platform/serial.h"
 #include "sim/memory_link_watch.h"
+#include "sim/in_process_watch_host.h"
 #include "sim/pty_watch_host.h"
 #include "watch_client.h"
 
@@ -70,15 +72,9 @@ TEST(MemoryLinkWatch, AnswersOnTheLinkAndRepeatsInVirtualTime) {
   EXPECT_EQ(watch.Stats().sentencesReceived, before);
 }
 
-TEST(PtyWatchHost, ServesTheWatchOnAPseudoTerminal) {
-  SimulatedWatch watch(GenerateWatchLogs(3, 2, 40));
-  PtyWatchHost host(watch);
-  if (!host.Start()) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  EXPECT_TRUE(host.Start());  // already serving
-  ASSERT_FALSE(host.Path().empty());
-  auto port = platform::OpenSerialPort(host.Path(), platform::SerialSettings{115200});
-  ASSERT_NE(port, nullptr);
-
+// Identity and a whole summary transfer through a real-time host's port.
+template <typename Host>
+void ExpectIdentityAndASummaryTransfer(Host& host, platform::SerialPort* port, const SimulatedWatch& watch) {
   host.WithWatch([](SimulatedWatch& w) { w.firmwareVersion = 777; });
   ASSERT_TRUE(WriteLine(*port, "PKRV829"));
   // Real time now: 1000 empty reads of about 2 ms each.
@@ -108,10 +104,57 @@ TEST(PtyWatchHost, ServesTheWatchOnAPseudoTerminal) {
   }
   EXPECT_EQ(completed, 1);
 
+}
+
+TEST(PtyWatchHost, ServesTheWatchOnAPseudoTerminal) {
+  SimulatedWatch watch(GenerateWatchLogs(3, 2, 40));
+  PtyWatchHost host(watch);
+  if (!host.Start()) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  EXPECT_TRUE(host.Start());  // already serving
+  ASSERT_FALSE(host.Path().empty());
+  auto port = platform::OpenSerialPort(host.Path(), platform::SerialSettings{115200});
+  ASSERT_NE(port, nullptr);
+  ExpectIdentityAndASummaryTransfer(host, port.get(), watch);
+
+
   const auto start = std::chrono::steady_clock::now();
   host.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   host.Stop();  // twice is harmless
+}
+
+TEST(InProcessWatchHost, ServesOnePortInRealTimeUntilUnplugged) {
+  SimulatedWatch watch(GenerateWatchLogs(3, 2, 40));
+  InProcessWatchHost host(watch);
+  EXPECT_EQ(host.Open(), nullptr);  // not serving yet
+  ASSERT_TRUE(host.Start());
+  auto port = host.Open();
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(host.Open(), nullptr);  // one cable
+  ExpectIdentityAndASummaryTransfer(host, port.get(), watch);
+
+  // A read with nothing to come waits about 1 ms per byte asked plus 1 ms, not longer.
+  std::array<uint8_t, 20> buffer{};
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(port->Read(buffer.data(), buffer.size()), 0);
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  EXPECT_GE(waited, std::chrono::milliseconds(20));
+  EXPECT_LT(waited, std::chrono::milliseconds(500));
+
+  // Closed, the cable takes a new port, which hears nothing of the old one's answers.
+  ASSERT_TRUE(WriteLine(*port, "PKRV829"));
+  port.reset();
+  platform::SystemClock().Sleep(20);
+  port = host.Open();
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(ReadLine(*port, 10), std::nullopt);
+
+  // Unplugged: the open port fails both ways and no new one opens.
+  host.Stop();
+  uint8_t b = 0;
+  EXPECT_EQ(port->Read(&b, 1), -1);
+  EXPECT_EQ(port->Write(&b, 1), -1);
+  EXPECT_EQ(host.Open(), nullptr);
 }
 
 }  // namespace
