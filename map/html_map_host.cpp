@@ -16,7 +16,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 std::span<const std::uint8_t> MapPageResource() { return resources::FindProgramResource("HTML", kMapPageId); }
 
 std::span<const std::uint8_t> MarkerPictureResource() {
-  return resources::FindProgramResource("PNG", kMarkerPictureId);
+  return resources::FindProgramResource("HTML", kMarkerPictureId);
 }
 
 std::string FormatCoordinate(double value) {
@@ -28,8 +28,7 @@ std::string FormatCoordinate(double value) {
 }
 
 std::span<const std::uint8_t> MapPageReachableResource(int id) {
-  std::span<const std::uint8_t> found = resources::FindProgramResource("HTML", id);
-  return found.empty() ? resources::FindProgramResource("PNG", id) : found;
+  return resources::FindProgramResource("HTML", id);
 }
 
 void CHtmlMapDlg::LoadMapPage() {

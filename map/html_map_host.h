@@ -19,7 +19,7 @@ std::span<const std::uint8_t> MapPageResource();
 // The moving marker's picture (resource 196): a 24 x 24 RGBA PNG, which the page names "196".
 std::span<const std::uint8_t> MarkerPictureResource();
 // What the map page reaches by a relative address that is a resource id: the HTML resource of that
-// id, else the picture of that id.
+// id (the page itself, the marker), as the page of a program's resources reaches them on Windows.
 std::span<const std::uint8_t> MapPageReachableResource(int id);
 
 // "%f" of a value: fixed notation, six decimals, "." as decimal point whatever the locale.

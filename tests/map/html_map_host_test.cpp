@@ -251,12 +251,14 @@ TEST(MapHostLoad, HandsThePageTextWithoutByteOrderMarkAndServesTheMarker) {
   auto page = MapPageResource();
   EXPECT_EQ(view.Loads()[0].html, std::string(page.begin() + 3, page.end()));
   EXPECT_TRUE(view.HasDocument());
-  // The page's relative "196" reaches the marker picture; "153" the page itself; others nothing.
+  // The page's relative "196" reaches the marker picture; "153" the page itself; others nothing,
+  // the skin's pictures neither.
   auto marker = view.Fetch("196");
   EXPECT_EQ(std::vector<std::uint8_t>(marker.begin(), marker.end()),
             ReadFile(KEMLOG_RESOURCES_DIR "/marker_196.png"));
   EXPECT_EQ(view.Fetch("153").size(), page.size());
   EXPECT_TRUE(view.Fetch("9999").empty());
+  EXPECT_TRUE(view.Fetch("129").empty());
   EXPECT_TRUE(view.Fetch("196x").empty());
   EXPECT_TRUE(view.Fetch("-196").empty());
   EXPECT_TRUE(view.Fetch("").empty());

@@ -59,7 +59,7 @@ TEST(DecodePicture, EveryColourLayoutComesOutAsStraightRgba) {
 
 TEST(DecodePicture, TheMarkerResourceDecodesAsAnOpaqueDiscOnTransparentGround) {
   Picture marker;
-  ASSERT_TRUE(DecodePicture(resources::FindProgramResource("PNG", 196), marker));
+  ASSERT_TRUE(DecodePicture(resources::FindProgramResource("HTML", 196), marker));
   ASSERT_EQ(marker.width, 24);
   ASSERT_EQ(marker.height, 24);
   auto alpha = [&](int x, int y) { return marker.rgba[(static_cast<size_t>(y) * 24 + static_cast<size_t>(x)) * 4 + 3]; };

@@ -378,7 +378,7 @@ TEST(LoadPngResource, EveryPictureOfTheSkinLoadsWithItsSize) {
       {129, 129, 18, 18}, {130, 138, 17, 17}, {139, 147, 96, 32},  {148, 148, 894, 31}, {154, 154, 808, 242},
       {156, 156, 110, 24}, {158, 159, 110, 24}, {161, 161, 280, 111}, {162, 162, 269, 26}, {163, 163, 625, 22},
       {164, 164, 75, 24},  {165, 171, 18, 18}, {172, 173, 82, 17},  {174, 175, 18, 18}, {176, 181, 110, 24},
-      {182, 191, 18, 18}, {192, 193, 82, 17}, {194, 195, 75, 24},  {196, 196, 24, 24},
+      {182, 191, 18, 18}, {192, 193, 82, 17}, {194, 195, 75, 24},
   };
   for (const Case& c : cases) {
     for (int id = c.first; id <= c.last; ++id) {
@@ -393,8 +393,9 @@ TEST(LoadPngResource, EveryPictureOfTheSkinLoadsWithItsSize) {
 
 TEST(LoadPngResource, AMissingPictureLeavesTheTargetEmpty) {
   CSkinBitmapResource picture;
-  ASSERT_TRUE(LoadPngResource(196, picture));
-  for (int id : {0, 155, 197, -1}) {
+  ASSERT_TRUE(LoadPngResource(156, picture));
+  // 196 is the map page's marker, kept with the page rather than with the pictures.
+  for (int id : {0, 155, 196, 197, -1}) {
     EXPECT_FALSE(LoadPngResource(id, picture)) << id;
     EXPECT_TRUE(picture.Empty()) << id;
     EXPECT_TRUE(picture.Source().empty()) << id;
@@ -404,7 +405,7 @@ TEST(LoadPngResource, AMissingPictureLeavesTheTargetEmpty) {
 // A skinned dialog from a template: the statics and buttons with picture ids get their pictures.
 TEST(DialogSkin, SkinsTheControlsWithPictureIdsAndLatchesTabs) {
   constexpr platform::ControlTemplate controls[] = {
-      {1, platform::ControlKind::PictureStatic, platform::kVisible, platform::RectXywh(0, 0, 24, 24), "", {196, 0, 0}},
+      {1, platform::ControlKind::PictureStatic, platform::kVisible, platform::RectXywh(0, 0, 110, 24), "", {156, 0, 0}},
       {2, platform::ControlKind::PushButton, platform::kVisible | platform::kOwnerDraw, platform::RectXywh(0, 0, 18, 18),
        "", {165, 174, 0}},
       {3, platform::ControlKind::PushButton, platform::kVisible, platform::RectXywh(0, 0, 18, 18), "", {165, 174, 0}},
@@ -417,7 +418,7 @@ TEST(DialogSkin, SkinsTheControlsWithPictureIdsAndLatchesTabs) {
   t.ui.QueueStep([&] {
     skin.Attach(t.ui, owner.self, dialog);
     ASSERT_NE(skin.Static(1), nullptr);
-    EXPECT_EQ(skin.Static(1)->Picture->Width(), 24);
+    EXPECT_EQ(skin.Static(1)->Picture->Width(), 110);
     ASSERT_NE(skin.Button(2), nullptr);
     EXPECT_EQ(skin.Button(2)->NormalImage->Width(), 18);
     EXPECT_FALSE(skin.Button(2)->HoverImage.has_value());
