@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the program's icon (resource 128) and writes it as a 32 x 32 8-bit RGBA PNG.
+"""Draws the program's icon (resource 128) and writes it as a 32 x 32 8-bit RGBA PNG, and as the
+Windows icon file of the program (16, 32 and 48 pixels, each drawn at its size).
 
 The icon is a teal rounded square, the colour of the program's skin, holding the white running
 figure of the map's moving marker, drawn larger. Every pixel is sampled 4 x 4 times for smooth
 edges; the output is the same on every run.
 
-Usage: scripts/make_icon_png.py [OUTPUT]   (default: resources/icon_128.png)
+Usage: scripts/make_icon_png.py [PNG [ICO]]   (default: resources/icon_128.png resources/kem_log.ico)
 """
 import math
 import os
+import struct
 import sys
 
 import make_marker_png as marker
@@ -47,11 +49,31 @@ def sample(px, py):
     return FIGURE if on_figure(px, py) else TEAL
 
 
+def sample_at(size):
+    """The icon drawn at another size: the same shapes in the 32-pixel frame."""
+    return lambda px, py: sample(px * SIZE / size, py * SIZE / size)
+
+
+def ico_bytes(sizes):
+    """An icon file of PNG images, one per size (Windows Vista and later read PNG icons)."""
+    images = [marker.png_bytes(size, sample_at(size)) for size in sizes]
+    head = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(head) + 16 * len(images)
+    entries = b""
+    for size, image in zip(sizes, images):
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return head + entries + b"".join(images)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "icon_128.png")
-    with open(out, "wb") as f:
+    png = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "icon_128.png")
+    ico = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "resources", "kem_log.ico")
+    with open(png, "wb") as f:
         f.write(marker.png_bytes(SIZE, sample))
+    with open(ico, "wb") as f:
+        f.write(ico_bytes([16, 32, 48]))
 
 
 if __name__ == "__main__":
