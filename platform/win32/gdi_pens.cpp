@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <span>
 
 #include "platform/common/thin_line.h"
@@ -27,6 +28,12 @@ OwnedPen MakeGdiPen(const Pen& pen, PenJoin join) {
   LOGBRUSH brush{};
   brush.lbStyle = BS_SOLID;
   brush.lbColor = made.colour;
+  if (made.width == 1) {
+    constexpr DWORD kCosmetic[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT};  // by PenStyle
+    const auto style = static_cast<size_t>(made.style);
+    return OwnedPen(
+        ExtCreatePen(PS_COSMETIC | (style < std::size(kCosmetic) ? kCosmetic[style] : PS_SOLID), 1, &brush, 0, nullptr));
+  }
   const DWORD ends = PS_GEOMETRIC | PS_ENDCAP_FLAT | (join == PenJoin::Mitre ? PS_JOIN_MITER : PS_JOIN_ROUND);
   const std::span<const int> dashes = PenDashes(made.style);
   if (dashes.empty() || dashes.size() > kMaxDashes) {

@@ -1,8 +1,11 @@
 #pragma once
 // Pens of the GDI canvas by their description. A solid one-pixel line is drawn with the DC's own pen
-// (DC_PEN, a cosmetic solid pen whose colour is set per line) and needs none of these. Every other
-// pen is geometric with flat ends (ExtCreatePen): a dashed one follows the one-pixel patterns of
-// PenDashes scaled by its width, as user styles, so that dashes grow with the pen.
+// (DC_PEN, a cosmetic solid pen whose colour is set per line) and needs none of these. A dashed
+// one-pixel pen is a cosmetic pen of GDI's own style (PS_DASH, PS_DOT, PS_DASHDOT), whose dashes on
+// the screen are those of PenDashes: a geometric pen one pixel wide would set the same pixels but is
+// drawn as a wide line, hundreds of times slower over a long polyline. A wider pen is geometric with
+// flat ends, a dashed one with PenDashes scaled by its width as user styles, so that dashes grow with
+// the pen.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +28,8 @@ int PenWidth(const Pen& pen);
 // square.
 enum class PenJoin : uint8_t { Round, Mitre };
 
-// A new geometric pen for the description; empty when GDI cannot make it.
+// A new pen for the description, as above (the join only matters to a wide pen); empty when GDI cannot
+// make it.
 OwnedPen MakeGdiPen(const Pen& pen, PenJoin join);
 
 // The pens used last, so that drawing per tick does not make them again. A pen pushed out of the cache

@@ -46,6 +46,7 @@ TEST(GdiCanvasOnAWindow, HandsTheDcBackAsItWasAndReleasesWhatItMade) {
   {
     GdiCanvas canvas(dc, {20, 10});
     canvas.FillRect({0, 0, 20, 10}, kWhite);
+    canvas.DrawPicture({0, 0, 20, 10}, Picture{1, 1, {0, 255, 0, 255}});  // GDI+ keeps to the clip too
     canvas.DrawLine({0, 0}, {20, 0}, {PenStyle::Solid, 2, Rgb(1, 1, 1)});
     canvasPen = GetCurrentObject(dc, OBJ_PEN);
     canvas.DrawText({0, 2}, "Wg", Font{"", 80}, Rgb(1, 1, 1));
@@ -78,7 +79,7 @@ TEST(GdiCanvasOnAWindow, HandsTheDcBackAsItWasAndReleasesWhatItMade) {
   EXPECT_EQ(SaveDC(dc), level) << "the canvas left a saved state behind";
 
   const Picture pixels = window.Pixels();
-  EXPECT_EQ(At(pixels, 4, 5), Opaque(kWhite));
+  EXPECT_EQ(At(pixels, 4, 5), Opaque(Rgb(0, 255, 0)));
   EXPECT_EQ(At(pixels, 5, 6), Opaque(Rgb(0, 0, 255)));
   EXPECT_EQ(At(pixels, 9, 9), Opaque(Rgb(0, 0, 255)));
   EXPECT_EQ(At(pixels, 15, 5), Opaque(Rgb(0, 0, 0)));  // outside the caller's own clip

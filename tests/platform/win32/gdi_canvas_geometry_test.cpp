@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/common/thin_line.h"
 #include "tests/platform/win32/drawn_gdi_canvas.h"
 
 namespace kemlog::platform::win32 {
@@ -139,6 +140,51 @@ TEST_P(GdiCanvasGeometry, OnePixelLinesLeaveOutTheirLastPoint) {
   }
 }
 
+// The pixels the shared one-pixel rule sets for a polyline (the Qt backend's, see thin_line.h).
+Rows ByTheSharedRule(std::span<const Point> points, PenStyle style, int width, int height) {
+  std::vector<Rect> runs;
+  ThinLine line(style, {0, 0, width, height}, runs);
+  for (size_t i = 1; i < points.size(); ++i) line.Add(points[i - 1], points[i]);
+  Rows rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+  for (const Rect& run : runs) {
+    for (int y = run.top; y < run.bottom; ++y) {
+      for (int x = run.left; x < run.right; ++x) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    }
+  }
+  return rows;
+}
+
+TEST_P(GdiCanvasGeometry, OnePixelLinesInEveryDirectionAgreeWithTheSharedRule) {
+  // From the middle to every point of a ring around it and back, solid and dashed, and polylines that
+  // turn there: every octant, every slope at this size, and dashes running on round corners.
+  constexpr int kSize = 25;
+  constexpr Point kMiddle{12, 12};
+  std::vector<Point> ring;
+  for (int i = -10; i < 10; ++i) {
+    ring.push_back({kMiddle.x + i, kMiddle.y - 10});
+    ring.push_back({kMiddle.x + 10, kMiddle.y + i});
+    ring.push_back({kMiddle.x - i, kMiddle.y + 10});
+    ring.push_back({kMiddle.x - 10, kMiddle.y - i});
+  }
+  int compared = 0;
+  for (const PenStyle style : {PenStyle::Solid, PenStyle::Dot, PenStyle::DashDot}) {
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const Point end = ring[i];
+      const Point turn = ring[(i + ring.size() / 3) % ring.size()];
+      const std::vector<std::vector<Point>> lines = {{kMiddle, end}, {end, kMiddle}, {end, kMiddle, turn}};
+      for (const auto& points : lines) {
+        DrawnCanvas drawn(GetParam(), kSize, kSize);
+        drawn.Canvas().DrawPolyline(points, {style, 1, kWhite});
+        ASSERT_EQ(WhiteOnBlack(drawn.Pixels()), ByTheSharedRule(points, style, kSize, kSize))
+            << "style " << static_cast<int>(style) << ", " << points.size() << " points from " << points[0].x << ","
+            << points[0].y << " through " << points[1].x << "," << points[1].y;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 3 * 80 * 3);
+}
+
 TEST_P(GdiCanvasGeometry, PenStylesDrawGdiDashesOverWhatIsThere) {
   constexpr Colour kGround = Rgb(0, 0, 200);
   DrawnCanvas drawn(GetParam(), 40, 5);
@@ -191,6 +237,29 @@ TEST_P(GdiCanvasGeometry, WiderPolylinesAreJoinedAtEveryCorner) {
   EXPECT_EQ(SetIn(pixels, {0, 33, 40, 40}), 0);
   EXPECT_EQ(SetIn(pixels, {12, 22, 27, 27}), 0);  // inside the bend
   EXPECT_EQ(SetIn(pixels, {15, 29, 16, 32}), 3);
+}
+
+TEST_P(GdiCanvasGeometry, LongWiderPolylinesSetThePixelsOfOneGdiPolyline) {
+  // A zigzag of hundreds of points: the canvas hands it to GDI in pieces, which must join as one
+  // polyline joins every corner.
+  constexpr int kWidth = 440, kHeight = 40;
+  std::vector<Point> zigzag;
+  for (int i = 0; i < 210; ++i) zigzag.push_back({10 + 2 * i, i % 2 == 0 ? 8 : 30 - i % 7});
+  for (const int width : {2, 3, 5}) {
+    DrawnCanvas drawn(GetParam(), kWidth, kHeight);
+    drawn.Canvas().DrawPolyline(zigzag, {PenStyle::Solid, width, kWhite});
+    TestDc plain(kWidth, kHeight);
+    const LOGBRUSH brush{BS_SOLID, RGB(255, 255, 255), 0};
+    const HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_ROUND, static_cast<DWORD>(width),
+                                  &brush, 0, nullptr);
+    const HGDIOBJ previous = SelectObject(plain.Dc(), pen);
+    std::vector<POINT> points;
+    for (const Point& p : zigzag) points.push_back({p.x, p.y});
+    Polyline(plain.Dc(), points.data(), static_cast<int>(points.size()));
+    SelectObject(plain.Dc(), previous);
+    DeleteObject(pen);
+    EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), WhiteOnBlack(plain.Pixels())) << "width " << width;
+  }
 }
 
 TEST_P(GdiCanvasGeometry, WiderDashesScaleWithThePen) {

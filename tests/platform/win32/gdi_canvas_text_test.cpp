@@ -50,6 +50,25 @@ TEST_P(GdiCanvasText, InkLiesInsideTheExtentBelowAndRightOfThePoint) {
   }
 }
 
+TEST_P(GdiCanvasText, TheBackgroundShowsBetweenTheGlyphs) {
+  constexpr Colour kGround = Rgb(0, 0, 200);
+  DrawnCanvas drawn(GetParam(), 80, 30);
+  drawn.Canvas().FillRect({0, 0, 80, 30}, kGround);
+  const Font font{"", 140};
+  const Size extent = drawn.Canvas().TextExtent("i . i", font);
+  drawn.Canvas().DrawText({5, 5}, "i . i", font, kWhite);
+  const Picture pixels = drawn.Pixels();
+  int ground = 0, white = 0;
+  for (int y = 5; y < 5 + extent.cy; ++y) {
+    for (int x = 5; x < 5 + extent.cx; ++x) {
+      ground += At(pixels, x, y) == Opaque(kGround);
+      white += At(pixels, x, y) == Opaque(kWhite);
+    }
+  }
+  EXPECT_GT(white, 0);
+  EXPECT_GT(ground, extent.cx * extent.cy * 3 / 4) << "the text's cell was filled";
+}
+
 // The ink of one text drawn alone, as rows.
 std::vector<std::string> Glyphs(Kind kind, const char* text, const Font& font) {
   DrawnCanvas drawn(kind, 40, 30);

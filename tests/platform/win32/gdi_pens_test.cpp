@@ -1,11 +1,12 @@
-// Pens of the GDI canvas as GDI keeps them: geometric, flat ends, joins, dashes scaled by the width;
-// the cache.
+// Pens of the GDI canvas as GDI keeps them: one-pixel dashes of GDI's own styles, wider pens geometric
+// with flat ends, joins and dashes scaled by the width; the cache.
 
 #include "platform/win32/gdi_pens.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace kemlog::platform::win32 {
@@ -27,38 +28,44 @@ Described Describe(HPEN pen) {
           std::vector<DWORD>(made->elpStyleEntry, made->elpStyleEntry + made->elpNumEntries)};
 }
 
-TEST(GdiPens, AreGeometricWithFlatEndsAndDashesScaledByTheirWidth) {
+TEST(GdiPens, OnePixelDashesAreGdisOwnAndWiderPensGeometricWithFlatEndsAndScaledDashes) {
   struct Case {
     Pen pen;
     PenJoin join;
-    DWORD styleBits;  // PS_SOLID or PS_USERSTYLE
-    DWORD joinBits;
+    DWORD type;       // PS_COSMETIC or PS_GEOMETRIC
+    DWORD styleBits;  // PS_DASH, PS_DOT, PS_DASHDOT, PS_SOLID or PS_USERSTYLE
+    DWORD joinBits;   // of a geometric pen
     DWORD width;
     std::vector<DWORD> dashes;
   };
   constexpr Colour kColour = Rgb(10, 20, 30);
   const Case cases[] = {
-      {{PenStyle::Dash, 1, kColour}, PenJoin::Round, PS_USERSTYLE, PS_JOIN_ROUND, 1, {18, 6}},
-      {{PenStyle::Dot, 0, kColour}, PenJoin::Round, PS_USERSTYLE, PS_JOIN_ROUND, 1, {3, 3}},
-      {{PenStyle::DashDot, 1, kColour}, PenJoin::Round, PS_USERSTYLE, PS_JOIN_ROUND, 1, {9, 6, 3, 6}},
-      {{PenStyle::Dash, 3, kColour}, PenJoin::Round, PS_USERSTYLE, PS_JOIN_ROUND, 3, {54, 18}},
-      {{PenStyle::DashDot, 2, kColour}, PenJoin::Mitre, PS_USERSTYLE, PS_JOIN_MITER, 2, {18, 12, 6, 12}},
-      {{PenStyle::Solid, 4, kColour}, PenJoin::Round, PS_SOLID, PS_JOIN_ROUND, 4, {}},
-      {{PenStyle::Solid, 5, kColour}, PenJoin::Mitre, PS_SOLID, PS_JOIN_MITER, 5, {}},
-      {{PenStyle::Solid, std::numeric_limits<int>::max(), kColour}, PenJoin::Round, PS_SOLID, PS_JOIN_ROUND,
-       kMaxPenWidth, {}},
+      {{PenStyle::Dash, 1, kColour}, PenJoin::Round, PS_COSMETIC, PS_DASH, 0, 1, {}},
+      {{PenStyle::Dot, 0, kColour}, PenJoin::Mitre, PS_COSMETIC, PS_DOT, 0, 1, {}},
+      {{PenStyle::DashDot, -3, kColour}, PenJoin::Round, PS_COSMETIC, PS_DASHDOT, 0, 1, {}},
+      {{PenStyle::Dash, 3, kColour}, PenJoin::Round, PS_GEOMETRIC, PS_USERSTYLE, PS_JOIN_ROUND, 3, {54, 18}},
+      {{PenStyle::Dot, 2, kColour}, PenJoin::Round, PS_GEOMETRIC, PS_USERSTYLE, PS_JOIN_ROUND, 2, {6, 6}},
+      {{PenStyle::DashDot, 2, kColour}, PenJoin::Mitre, PS_GEOMETRIC, PS_USERSTYLE, PS_JOIN_MITER, 2, {18, 12, 6, 12}},
+      {{PenStyle::Solid, 4, kColour}, PenJoin::Round, PS_GEOMETRIC, PS_SOLID, PS_JOIN_ROUND, 4, {}},
+      {{PenStyle::Solid, 5, kColour}, PenJoin::Mitre, PS_GEOMETRIC, PS_SOLID, PS_JOIN_MITER, 5, {}},
+      {{PenStyle::Solid, std::numeric_limits<int>::max(), kColour}, PenJoin::Round, PS_GEOMETRIC, PS_SOLID,
+       PS_JOIN_ROUND, kMaxPenWidth, {}},
   };
   for (const Case& c : cases) {
     const OwnedPen pen = MakeGdiPen(c.pen, c.join);
     ASSERT_TRUE(pen);
     const Described made = Describe(pen.Get());
-    EXPECT_EQ(made.style & PS_TYPE_MASK, static_cast<DWORD>(PS_GEOMETRIC)) << c.pen.width;
-    EXPECT_EQ(made.style & PS_ENDCAP_MASK, static_cast<DWORD>(PS_ENDCAP_FLAT)) << c.pen.width;
-    EXPECT_EQ(made.style & PS_JOIN_MASK, c.joinBits) << c.pen.width;
-    EXPECT_EQ(made.style & PS_STYLE_MASK, c.styleBits) << c.pen.width;
-    EXPECT_EQ(made.width, c.width);
-    EXPECT_EQ(made.colour, RGB(10, 20, 30));
-    EXPECT_EQ(made.dashes, c.dashes) << c.pen.width;
+    const std::string name = "style " + std::to_string(static_cast<int>(c.pen.style)) + ", width " +
+                             std::to_string(c.pen.width);
+    EXPECT_EQ(made.style & PS_TYPE_MASK, c.type) << name;
+    EXPECT_EQ(made.style & PS_STYLE_MASK, c.styleBits) << name;
+    if (c.type == PS_GEOMETRIC) {
+      EXPECT_EQ(made.style & PS_ENDCAP_MASK, static_cast<DWORD>(PS_ENDCAP_FLAT)) << name;
+      EXPECT_EQ(made.style & PS_JOIN_MASK, c.joinBits) << name;
+    }
+    EXPECT_EQ(made.width, c.width) << name;
+    EXPECT_EQ(made.colour, RGB(10, 20, 30)) << name;
+    EXPECT_EQ(made.dashes, c.dashes) << name;
   }
 }
 
