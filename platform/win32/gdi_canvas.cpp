@@ -32,6 +32,10 @@ constexpr int64_t kReach = int64_t{1} << 20;
 // Runs of a one-pixel line set without GDI's line drawing, filled a batch at a time.
 constexpr size_t kRunBatch = 4096;
 
+// A wide solid polyline goes to GDI this many points at a time: the outline GDI makes of a wide line
+// costs more than its length's worth as it grows (under Wine thirty times more for 5,000 points).
+constexpr size_t kWidePiece = 64;
+
 // Our colours have red in the low byte, as a COLORREF does; the top byte would make it a palette index.
 COLORREF ToColorRef(Colour colour) { return colour & 0xFFFFFF; }
 
@@ -240,7 +244,18 @@ void GdiCanvas::DrawWide(std::span<const Point> points, const Pen& pen) {
     }
     points_.push_back({p.x, p.y});
   }
-  if (SelectLinePen(pen, PenJoin::Round)) Polyline(points_);
+  if (!SelectLinePen(pen, PenJoin::Round)) return;
+  if (pen.style != PenStyle::Solid) {
+    Polyline(points_);  // in one piece, so that the dashes run on from segment to segment
+    return;
+  }
+  // Pieces overlapping by a segment, drawn twice alike, so that every point between two segments lies
+  // inside a piece and is joined.
+  for (size_t first = 0;; first += kWidePiece - 2) {
+    const size_t count = std::min(points_.size() - first, kWidePiece);
+    ::Polyline(dc_, points_.data() + first, static_cast<int>(count));
+    if (first + count == points_.size()) break;
+  }
 }
 
 void GdiCanvas::DrawWideCut(std::span<const Point> points, const Pen& pen) {
