@@ -42,6 +42,7 @@ tests=(
   tests/platform/win32/gdi_canvas_pictures_test.cpp
   tests/platform/win32/gdi_canvas_text_test.cpp
   tests/platform/win32/gdi_canvas_dc_test.cpp
+  tests/platform/win32/gdi_canvas_window_test.cpp
   tests/platform/win32/gdi_fonts_test.cpp
   tests/platform/win32/gdi_pens_test.cpp
 )
@@ -87,12 +88,18 @@ export WINEPREFIX=${KEMLOG_GDI_WINEPREFIX:-$build/wineprefix} WINEDEBUG=-all PAT
 mkdir -p "$WINEPREFIX"
 wineserver -p  # one server for the whole run, so that each start is quick
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-if [ ! -f "$WINEPREFIX/.kemlog-ready" ]; then
+if [ ! -f "$WINEPREFIX/.kemlog-gdi-ready" ]; then
   wineboot -i >"$build/wineboot.log" 2>&1
   # Japanese glyphs: Wine's dialog faces link to MS UI Gothic, which is not there; a CJK face is.
   wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS UI Gothic" /t REG_SZ /d "Noto Sans CJK JP" /f \
     >>"$build/wineboot.log" 2>&1
-  touch "$WINEPREFIX/.kemlog-ready"
+  # Real windows without a display: the null graphics driver keeps their pixels in memory.
+  wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >>"$build/wineboot.log" 2>&1
+  # Started again, so that the desktop takes the driver.
+  wineserver -k
+  wineserver -w
+  wineserver -p
+  touch "$WINEPREFIX/.kemlog-gdi-ready"
 fi
 set +e
 wine64 "$build/x86_64/gdi_canvas_tests.exe" "$@" >"$build/tests.log" 2>"$build/tests.err"
