@@ -367,7 +367,7 @@ bool GdiCanvas::TextMayShow(Point at, const GdiFont& font, bool vertical) {
 
 void GdiCanvas::DrawText(Point at, std::string_view text, const Font& font, Colour colour) {
   if (text.empty()) return;
-  const GdiFonts::Held made = fonts_->Get(font);
+  const GdiFonts::Held made = fonts_->Hold(font);
   if (made->Handle() == nullptr) return;
   ToUtf16(text, text_);
   if (text_.empty()) return;
@@ -380,7 +380,7 @@ void GdiCanvas::DrawText(Point at, std::string_view text, const Font& font, Colo
 }
 
 Size GdiCanvas::TextExtent(std::string_view text, const Font& font) {
-  const GdiFonts::Held made = fonts_->Get(font);
+  const GdiFonts::Held made = fonts_->Hold(font);
   if (made->Handle() == nullptr) return {};
   ToUtf16(text, text_);
   if (text_.empty()) return {0, made->Height()};

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+// First, so that no DrawText macro renames the canvas's method (see windows_api.h).
+#include "platform/win32/windows_api.h"
+// After it.
 #include "platform/canvas.h"
 #include "platform/win32/gdi_fonts.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/gdi_pens.h"
-#include "platform/win32/windows_api.h"
 
 namespace kemlog::platform::win32 {
 

@@ -94,13 +94,16 @@ GdiFonts::Held GdiFonts::Make(const Font& font) {
   return std::make_shared<const GdiFont>(std::move(made), height);
 }
 
-const GdiFonts::Held& GdiFonts::Get(const Font& font) {
+const GdiFonts::Held& GdiFonts::Hold(const Font& font) {
   if (last_ < entries_.size() && entries_[last_].key == font) return entries_[last_].font;
-  const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == font; });
+  auto matches = [&](const Entry& e) { return e.key == font; };
+  const auto found = std::find_if(entries_.begin(), entries_.end(), matches);
   if (found != entries_.end()) {
     last_ = static_cast<size_t>(found - entries_.begin());
     return found->font;
   }
+  const auto kept = std::find_if(kept_.begin(), kept_.end(), matches);
+  if (kept != kept_.end()) return kept->font;  // not made twice
   Entry entry{font, Make(font)};
   if (entries_.size() < kCapacity) {
     last_ = entries_.size();
@@ -111,6 +114,14 @@ const GdiFonts::Held& GdiFonts::Get(const Font& font) {
     entries_[last_] = std::move(entry);
   }
   return entries_[last_].font;
+}
+
+HFONT GdiFonts::Get(const Font& font) {
+  const Held held = Hold(font);
+  if (std::none_of(kept_.begin(), kept_.end(), [&](const Entry& e) { return e.key == font; })) {
+    kept_.push_back({font, held});
+  }
+  return held->Handle();
 }
 
 }  // namespace kemlog::platform::win32

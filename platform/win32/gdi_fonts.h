@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+// First, so that no DrawText macro renames the canvas's method (see windows_api.h).
+#include "platform/win32/windows_api.h"
+// After it.
 #include "platform/canvas.h"
 #include "platform/win32/gdi_handles.h"
 
@@ -46,7 +49,8 @@ class GdiFont {
 
 // The fonts used last, so that drawing and measuring text per tick does not make them again. A font
 // pushed out of the cache lives on while a holder keeps it (a canvas, while the font is selected into
-// its DC). A window keeps one across its paints and shares it with the surfaces it makes.
+// its DC). The toolkit keeps one for all its windows, shares it with the surfaces they make, and takes
+// the fonts of system controls from it too.
 class GdiFonts {
  public:
   using Held = std::shared_ptr<const GdiFont>;
@@ -55,8 +59,15 @@ class GdiFonts {
   GdiFonts();
 
   // The font for the description, made when missing; the reference is valid until the next call.
-  const Held& Get(const Font& font);
+  const Held& Hold(const Font& font);
+  // The font's handle, kept for as long as the cache lives: for system controls, which go on using
+  // the font they are given (WM_SETFONT), and text the toolkit draws itself. The program's dialogs
+  // use a handful of fonts, so these stay few.
+  HFONT Get(const Font& font);
+
+  // Fonts in the cache proper, and fonts kept for good by Get.
   size_t Count() const { return entries_.size(); }
+  size_t Kept() const { return kept_.size(); }
 
   // True when a font family of this name is installed; answers are kept.
   bool Installed(const std::string& face);
@@ -74,6 +85,7 @@ class GdiFonts {
   };
   OwnedDc dc_;                  // measures fonts and asks for faces
   std::vector<Entry> entries_;  // at most kCapacity
+  std::vector<Entry> kept_;     // never pushed out
   size_t last_ = 0;             // the entry found last, tried first
   size_t next_ = 0;             // the entry replaced next once full
   std::vector<Face> faces_;

@@ -12,6 +12,9 @@
 #include <memory>
 #include <vector>
 
+// First, so that no DrawText macro renames the canvas's method (see windows_api.h).
+#include "platform/win32/windows_api.h"
+// After it.
 #include "platform/canvas.h"
 #include "platform/win32/gdi_handles.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-// After windows.h, which it needs.
+// GDI+ needs windows.h and objidl.h first (WIN32_LEAN_AND_MEAN leaves objidl.h out of windows.h).
+#include <objidl.h>
 #include <gdiplus.h>
 
 namespace kemlog::platform::win32 {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+// First, so that no DrawText macro renames the canvas's method (see windows_api.h).
+#include "platform/win32/windows_api.h"
+// After it.
 #include "platform/canvas.h"
 #include "platform/picture.h"
-#include "platform/win32/windows_api.h"
 
 namespace kemlog::platform::win32 {
 

@@ -1,7 +1,8 @@
 #include "platform/win32/gdiplus_session.h"
 
 #include "platform/win32/windows_api.h"
-// After windows.h, which it needs.
+// GDI+ needs windows.h and objidl.h first (WIN32_LEAN_AND_MEAN leaves objidl.h out of windows.h).
+#include <objidl.h>
 #include <gdiplus.h>
 
 namespace kemlog::platform::win32 {

@@ -4,8 +4,9 @@
 # program's, the x86_64 one is what runs here (this kernel runs no 32-bit programs). Each file is
 # compiled on its own, again only when it or a header it includes changed, under the shared build lock.
 # Usage: build_gdi_canvas_tests.sh [--no-i686] [--no-run] [GoogleTest options...]
-# The Wine prefix (made on the first run, with the font replacement that gives Japanese glyphs) and
-# the objects are kept in build-gdi/ (KEMLOG_GDI_BUILD_DIR).
+# The objects and the Wine prefix are kept in build-gdi/ (KEMLOG_GDI_BUILD_DIR; the prefix alone in
+# KEMLOG_GDI_WINEPREFIX). The prefix is made on the first run, with the font replacement that gives
+# Japanese glyphs and the null graphics driver, which gives real windows without a display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=${KEMLOG_GDI_BUILD_DIR:-$root/build-gdi}
@@ -47,6 +48,8 @@ tests=(
   tests/platform/win32/gdi_pens_test.cpp
 )
 warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+# As the program's Windows build defines them.
+definitions=(-DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0601)
 libs=(-lgdiplus -lgdi32 -luser32 -lole32)
 
 locked() { (exec 9>/tmp/kemlog-build.lock; flock 9; "$@"); }
@@ -70,8 +73,15 @@ compile() {
 build_for() {
   local arch=$1 cxx="$1-w64-mingw32-g++-posix" out="$build/$1"
   local objects=()
+  # Objects made with other options are made again.
+  local options="${warnings[*]} ${definitions[*]}"
+  if [ "$(cat "$out/options" 2>/dev/null)" != "$options" ]; then
+    rm -rf "$out"
+    mkdir -p "$out"
+    echo "$options" >"$out/options"
+  fi
   for source in "${library[@]}" "${helpers[@]}" "${tests[@]}"; do
-    compile "$cxx" "$root/$source" "$out/${source%.cpp}.o" "${warnings[@]}"
+    compile "$cxx" "$root/$source" "$out/${source%.cpp}.o" "${warnings[@]}" "${definitions[@]}"
     objects+=("$out/${source%.cpp}.o")
   done
   compile "$cxx" "$gtest/src/gtest-all.cc" "$out/gtest/gtest-all.o" -I"$gtest"

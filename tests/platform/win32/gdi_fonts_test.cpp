@@ -39,7 +39,7 @@ TEST(GdiFonts, TenthsOfAPointBecomePixelsAt96Dpi) {
   for (const Case& c : cases) {
     EXPECT_EQ(FontPixelHeight(c.tenths), c.pixels) << c.tenths;
     // The character height, without the line's leading: a negative height.
-    EXPECT_EQ(Described(fonts.Get(Font{"", c.tenths})->Handle()).lfHeight, -c.pixels) << c.tenths;
+    EXPECT_EQ(Described(fonts.Get(Font{"", c.tenths})).lfHeight, -c.pixels) << c.tenths;
   }
 }
 
@@ -59,7 +59,7 @@ TEST(GdiFonts, StylesAndTurningAreCarriedOver) {
   };
   GdiFonts fonts;
   for (const Case& c : cases) {
-    const LOGFONTW made = Described(fonts.Get(c.font)->Handle());
+    const LOGFONTW made = Described(fonts.Get(c.font));
     EXPECT_EQ(made.lfWeight, c.weight);
     EXPECT_EQ(made.lfItalic != 0, c.italic);
     EXPECT_EQ(made.lfUnderline != 0, c.underline);
@@ -80,7 +80,7 @@ TEST(GdiFonts, FacesThatAreNotInstalledBecomeTheSystemsDialogFace) {
   GdiFonts fonts;
   for (const char* face : {"", "Rounded M+ 1c-2c3 regular", "No Such Face At All"}) {
     EXPECT_FALSE(fonts.Installed(face)) << face;
-    EXPECT_EQ(FaceOf(fonts.Get(Font{face, 100})->Handle()), kFallbackFace) << face;
+    EXPECT_EQ(FaceOf(fonts.Get(Font{face, 100})), kFallbackFace) << face;
   }
   // An installed face is kept: the first TrueType family the system lists.
   HDC dc = CreateCompatibleDC(nullptr);
@@ -94,7 +94,7 @@ TEST(GdiFonts, FacesThatAreNotInstalledBecomeTheSystemsDialogFace) {
   utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, installed.data(), static_cast<int>(installed.size()),
                                                       utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
   EXPECT_TRUE(fonts.Installed(utf8));
-  EXPECT_EQ(FaceOf(fonts.Get(Font{utf8, 100})->Handle()), installed);
+  EXPECT_EQ(FaceOf(fonts.Get(Font{utf8, 100})), installed);
 }
 
 TEST(GdiFonts, FaceNamesAreCutToWhatALogicalFontHolds) {
@@ -109,18 +109,18 @@ TEST(GdiFonts, FaceNamesAreCutToWhatALogicalFontHolds) {
 
 TEST(GdiFonts, TheCacheKeepsTheLastFontsAndMakesEachOnce) {
   GdiFonts fonts;
-  const HFONT bold = fonts.Get(Font{"", 100, true})->Handle();
+  const HFONT bold = fonts.Hold(Font{"", 100, true})->Handle();
   EXPECT_EQ(Described(bold).lfWeight, FW_BOLD);
-  EXPECT_EQ(fonts.Get(Font{"", 100, true})->Handle(), bold);
+  EXPECT_EQ(fonts.Hold(Font{"", 100, true})->Handle(), bold);
   EXPECT_EQ(fonts.Count(), 1u);  // found, not made again
-  EXPECT_EQ(Described(fonts.Get(Font{"", 100, false})->Handle()).lfWeight, FW_NORMAL);
-  EXPECT_EQ(fonts.Get(Font{"", 100, true})->Handle(), bold);
+  EXPECT_EQ(Described(fonts.Hold(Font{"", 100, false})->Handle()).lfWeight, FW_NORMAL);
+  EXPECT_EQ(fonts.Hold(Font{"", 100, true})->Handle(), bold);
   EXPECT_EQ(fonts.Count(), 2u);
 
-  GdiFonts::Held held = fonts.Get(Font{"", 100, true});
+  GdiFonts::Held held = fonts.Hold(Font{"", 100, true});
   HDC dc = CreateCompatibleDC(nullptr);
   for (int tenths = 10; tenths < 10 + 10 * static_cast<int>(3 * GdiFonts::kCapacity); tenths += 10) {
-    const GdiFonts::Held& font = fonts.Get(Font{"", tenths});
+    const GdiFonts::Held& font = fonts.Hold(Font{"", tenths});
     EXPECT_EQ(Described(font->Handle()).lfHeight, -FontPixelHeight(tenths));
     const HGDIOBJ previous = SelectObject(dc, font->Handle());
     TEXTMETRICW metrics{};
@@ -133,10 +133,31 @@ TEST(GdiFonts, TheCacheKeepsTheLastFontsAndMakesEachOnce) {
   // Pushed out by then: still alive while held, deleted once let go, and made again correctly.
   EXPECT_NE(GetObjectType(held->Handle()), 0u);
   const HFONT pushedOut = held->Handle();
-  EXPECT_NE(fonts.Get(Font{"", 100, true})->Handle(), pushedOut);
+  EXPECT_NE(fonts.Hold(Font{"", 100, true})->Handle(), pushedOut);
   held.reset();
   EXPECT_EQ(GetObjectType(pushedOut), 0u);
-  EXPECT_EQ(Described(fonts.Get(Font{"", 100, true})->Handle()).lfWeight, FW_BOLD);
+  EXPECT_EQ(Described(fonts.Hold(Font{"", 100, true})->Handle()).lfWeight, FW_BOLD);
+  EXPECT_EQ(fonts.Kept(), 0u);
+}
+
+TEST(GdiFonts, HandlesGivenToControlsAreKeptForAsLongAsTheCache) {
+  // A system control goes on using the font it was given, however many others are made meanwhile.
+  HFONT given = nullptr;
+  {
+    GdiFonts fonts;
+    const Font dialog{"MS Shell Dlg", 80};
+    given = fonts.Get(dialog);
+    EXPECT_EQ(fonts.Get(dialog), given);
+    EXPECT_EQ(fonts.Hold(dialog)->Handle(), given);  // the same font for the canvas
+    for (int tenths = 10; tenths < 10 + 10 * static_cast<int>(3 * GdiFonts::kCapacity); tenths += 10) {
+      fonts.Hold(Font{"", tenths});
+    }
+    EXPECT_NE(GetObjectType(given), 0u);
+    EXPECT_EQ(fonts.Get(dialog), given);
+    EXPECT_EQ(fonts.Hold(dialog)->Handle(), given);  // found among the kept ones, not made again
+    EXPECT_EQ(fonts.Kept(), 1u);
+  }
+  EXPECT_EQ(GetObjectType(given), 0u);  // released with the cache
 }
 
 TEST(GdiFonts, Utf8BecomesUtf16) {
