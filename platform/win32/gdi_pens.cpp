@@ -1,0 +1,69 @@
+#include "platform/win32/gdi_pens.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <span>
+
+#include "platform/common/thin_line.h"
+
+namespace kemlog::platform::win32 {
+
+namespace {
+
+// The most dash lengths a pen style has (dash-dot: on, off, on, off).
+constexpr size_t kMaxDashes = 4;
+
+// Equal descriptions make the same pen: the width as drawn, the colour as GDI reads it.
+Pen Normalised(const Pen& pen) {
+  return {pen.style, PenWidth(pen), pen.colour & 0xFFFFFF};
+}
+
+}  // namespace
+
+int PenWidth(const Pen& pen) { return std::clamp(pen.width, 1, kMaxPenWidth); }
+
+OwnedPen MakeGdiPen(const Pen& pen, PenJoin join) {
+  const Pen made = Normalised(pen);
+  LOGBRUSH brush{};
+  brush.lbStyle = BS_SOLID;
+  brush.lbColor = made.colour;
+  if (made.width == 1) {
+    constexpr DWORD kCosmetic[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT};  // by PenStyle
+    const auto style = static_cast<size_t>(made.style);
+    return OwnedPen(
+        ExtCreatePen(PS_COSMETIC | (style < std::size(kCosmetic) ? kCosmetic[style] : PS_SOLID), 1, &brush, 0, nullptr));
+  }
+  const DWORD ends = PS_GEOMETRIC | PS_ENDCAP_FLAT | (join == PenJoin::Mitre ? PS_JOIN_MITER : PS_JOIN_ROUND);
+  const std::span<const int> dashes = PenDashes(made.style);
+  if (dashes.empty() || dashes.size() > kMaxDashes) {
+    return OwnedPen(ExtCreatePen(ends | PS_SOLID, static_cast<DWORD>(made.width), &brush, 0, nullptr));
+  }
+  std::array<DWORD, kMaxDashes> lengths{};
+  for (size_t i = 0; i < dashes.size(); ++i) lengths[i] = static_cast<DWORD>(dashes[i] * made.width);
+  return OwnedPen(ExtCreatePen(ends | PS_USERSTYLE, static_cast<DWORD>(made.width), &brush,
+                               static_cast<DWORD>(dashes.size()), lengths.data()));
+}
+
+const GdiPens::Held& GdiPens::Get(const Pen& pen, PenJoin join) {
+  const Pen key = Normalised(pen);
+  auto matches = [&](const Entry& e) { return e.key == key && e.join == join; };
+  if (last_ < entries_.size() && matches(entries_[last_])) return entries_[last_].pen;
+  const auto found = std::find_if(entries_.begin(), entries_.end(), matches);
+  if (found != entries_.end()) {
+    last_ = static_cast<size_t>(found - entries_.begin());
+    return found->pen;
+  }
+  Entry entry{key, join, std::make_shared<const OwnedPen>(MakeGdiPen(key, join))};
+  if (entries_.size() < kCapacity) {
+    last_ = entries_.size();
+    entries_.push_back(std::move(entry));
+  } else {
+    last_ = next_;
+    next_ = (next_ + 1) % kCapacity;
+    entries_[last_] = std::move(entry);
+  }
+  return entries_[last_].pen;
+}
+
+}  // namespace kemlog::platform::win32

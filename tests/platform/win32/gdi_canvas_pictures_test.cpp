@@ -1,0 +1,277 @@
+// Surfaces of the GDI canvas (made, copied, read back) and pictures drawn on it with GDI+: blending,
+// the colour matrix, stretching.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+
+#include "platform/common/colour_matrix.h"
+#include "platform/headless/pixel_raster.h"
+#include "platform/headless/recording_canvas.h"
+#include "platform/win32/gdiplus_pictures.h"
+#include "tests/platform/win32/drawn_gdi_canvas.h"
+
+namespace kemlog::platform::win32 {
+namespace {
+
+constexpr Colour kBlack = Rgb(0, 0, 0);
+constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr int kMinInt = std::numeric_limits<int>::min();
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+
+ColourMatrix Brightening() {
+  ColourMatrix m = ColourMatrix::Identity();
+  for (int i = 0; i < 3; ++i) {
+    m.m[i][i] = 1.05f;
+    m.m[4][i] = 0.05f;
+  }
+  return m;
+}
+
+// Red and blue swapped, green halved, alpha kept: every channel goes somewhere else.
+ColourMatrix Mixing() {
+  ColourMatrix m{};
+  m.m[0][2] = 1.0f;
+  m.m[2][0] = 1.0f;
+  m.m[1][1] = 0.5f;
+  m.m[3][3] = 1.0f;
+  return m;
+}
+
+TEST(GdiSurface, MadeOnlyForSizesThatFit) {
+  struct Case {
+    int width, height;
+    bool made;
+  };
+  const Case cases[] = {
+      {1, 1, true},        {300, 20, true},           {0, 5, false}, {5, 0, false}, {-3, 5, false},
+      {5, -3, false},      {4097, 4096, false},  // one row over kMaxPicturePixels
+      {kMaxInt, 2, false}, {kMaxInt, kMaxInt, false},
+  };
+  for (const Case& c : cases) {
+    auto surface = GdiCanvas::MakeSurface(c.width, c.height);
+    EXPECT_EQ(surface != nullptr, c.made) << c.width << " x " << c.height;
+    DrawnCanvas window(Kind::Window, 4, 4);
+    EXPECT_EQ(window.Canvas().CreateSurface(c.width, c.height) != nullptr, c.made) << c.width << " x " << c.height;
+    if (!surface) continue;
+    EXPECT_EQ(surface->SurfaceSize(), (Size{c.width, c.height}));
+    EXPECT_TRUE(surface->IsSurface());
+    BITMAP bitmap{};
+    ASSERT_NE(GetObjectW(GetCurrentObject(surface->Dc(), OBJ_BITMAP), sizeof bitmap, &bitmap), 0);
+    EXPECT_EQ(bitmap.bmWidth, c.width);
+    EXPECT_EQ(bitmap.bmHeight, c.height);
+    EXPECT_EQ(bitmap.bmBitsPixel, 32);
+  }
+}
+
+TEST(GdiSurface, StartsOpaqueBlackAndReadsBackStraightRgba) {
+  auto surface = GdiCanvas::MakeSurface(3, 2);
+  ASSERT_TRUE(surface);
+  Picture pixels;
+  ASSERT_TRUE(surface->ReadPixels(pixels));
+  EXPECT_EQ(pixels,
+            (Picture{3, 2, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}}));
+  surface->FillRect({1, 1, 3, 2}, Rgb(10, 20, 30));
+  ASSERT_TRUE(surface->ReadPixels(pixels));
+  EXPECT_EQ(At(pixels, 0, 1), Opaque(kBlack));
+  EXPECT_EQ(At(pixels, 2, 1), Opaque(Rgb(10, 20, 30)));
+  // What GDI+ blends in stays opaque too.
+  surface->DrawPicture({0, 0, 1, 1}, Picture{1, 1, {200, 100, 50, 128}});
+  ASSERT_TRUE(surface->ReadPixels(pixels));
+  EXPECT_EQ(At(pixels, 0, 0).a, 255);
+  EXPECT_NEAR(At(pixels, 0, 0).r, 100, 2);
+
+  DrawnCanvas window(Kind::Window, 2, 2);
+  Picture none{1, 1, {1, 2, 3, 4}};
+  EXPECT_FALSE(window.Canvas().ReadPixels(none));  // a window's canvas keeps no pixels
+  EXPECT_TRUE(none.Empty());
+}
+
+class GdiCanvasPictures : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(GdiCanvasPictures, CopyingASurfaceReplacesThePixelsUnderItInsideTheClip) {
+  // A surface of two colours copied over a white canvas at (1, 1), then again at (-1, 3) inside a clip.
+  auto surface = DrawnCanvas(GetParam(), 1, 1).Canvas().CreateSurface(3, 2);
+  ASSERT_TRUE(surface);
+  surface->FillRect({0, 0, 3, 1}, Rgb(200, 0, 0));
+  surface->FillRect({0, 1, 3, 2}, Rgb(0, 0, 200));
+  DrawnCanvas drawn(GetParam(), 6, 6);
+  Canvas& canvas = drawn.Canvas();
+  canvas.FillRect({0, 0, 6, 6}, kWhite);
+  canvas.CopySurface(*surface, {1, 1});
+  canvas.PushClip({0, 0, 6, 4});
+  canvas.CopySurface(*surface, {-1, 3});
+  canvas.PopClip();
+  canvas.CopySurface(*surface, {kMaxInt, kMaxInt});  // far off: nothing
+  canvas.CopySurface(*surface, {kMinInt, kMinInt});
+  headless::RecordingCanvas foreign(3, 2);
+  canvas.CopySurface(foreign, {0, 0});  // not a GDI surface: nothing
+  DrawnCanvas window(Kind::Window, 3, 2);
+  canvas.CopySurface(window.Canvas(), {0, 0});  // a window's canvas is no surface: nothing
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "......",
+      ".RRR..",
+      ".BBB..",
+      "RR....",
+      "......",
+      "......",
+  };
+  // clang-format on
+  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kWhite}, {'R', Rgb(200, 0, 0)}, {'B', Rgb(0, 0, 200)}}), expected);
+}
+
+TEST(GdiSurface, CopiedOntoItselfShiftsItsOwnPixels) {
+  auto surface = GdiCanvas::MakeSurface(4, 1);
+  ASSERT_TRUE(surface);
+  surface->FillRect({0, 0, 1, 1}, kWhite);
+  surface->CopySurface(*surface, {1, 0});
+  surface->CopySurface(*surface, {2, 0});
+  Picture pixels;
+  ASSERT_TRUE(surface->ReadPixels(pixels));
+  EXPECT_EQ(Map(pixels, {{'.', kBlack}, {'#', kWhite}}), (std::vector<std::string>{"####"}));
+}
+
+// The expected pixel: the picture's pixel through the matrix, blended over the ground by the rule
+// every backend follows.
+Px Expected(Colour ground, std::array<uint8_t, 4> pixel, const ColourMatrix& matrix) {
+  const std::array<uint8_t, 4> through = TransformPixel(pixel, matrix);
+  const headless::Rgba out =
+      headless::BlendPixel(headless::OpaqueRgba(ground), {through[0], through[1], through[2], through[3]});
+  return {out.r, out.g, out.b, out.a};
+}
+
+bool Near(Px a, Px b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         a.a == b.a;
+}
+
+TEST_P(GdiCanvasPictures, PicturesBlendOverWhatIsThereThroughTheMatrix) {
+  constexpr Colour kGround = Rgb(20, 90, 160);
+  // Four pixels from transparent to opaque, drawn at their own size.
+  const Picture picture{2, 2, {200, 100, 50, 0, 200, 100, 50, 64, 30, 220, 128, 128, 250, 240, 10, 255}};
+  const Picture original = picture;
+  struct Case {
+    const char* name;
+    ColourMatrix matrix;
+  };
+  const Case cases[] = {{"identity", ColourMatrix::Identity()}, {"brightening", Brightening()}, {"mixing", Mixing()}};
+  for (const Case& c : cases) {
+    DrawnCanvas drawn(GetParam(), 4, 4);
+    drawn.Canvas().FillRect({0, 0, 4, 4}, kGround);
+    drawn.Canvas().DrawPicture({1, 1, 3, 3}, picture, c.matrix);
+    const Picture pixels = drawn.Pixels();
+    for (int i = 0; i < 4; ++i) {
+      const size_t at = static_cast<size_t>(i) * 4;
+      const Px expected = Expected(
+          kGround, {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2], picture.rgba[at + 3]}, c.matrix);
+      const Px got = At(pixels, 1 + i % 2, 1 + i / 2);
+      EXPECT_TRUE(Near(got, expected, 2)) << "pixel " << i << ": " << Show(got) << ", expected " << Show(expected)
+                                          << " (" << c.name << ")";
+    }
+    EXPECT_EQ(At(pixels, 0, 0), Opaque(kGround)) << c.name;
+    EXPECT_EQ(At(pixels, 3, 3), Opaque(kGround)) << c.name;
+  }
+  EXPECT_EQ(picture, original);  // the matrix was applied to a copy
+}
+
+TEST_P(GdiCanvasPictures, PicturesAreStretchedSmoothlyIntoTheTarget) {
+  constexpr Colour kGround = Rgb(0, 0, 255);
+  DrawnCanvas drawn(GetParam(), 12, 9);
+  // Black then white, stretched over 8 x 2 at (2, 1); a single pixel over 3 x 2 at (2, 4); a 3 x 3
+  // picture shrunk to 2 x 2 at (8, 4), through a matrix.
+  drawn.Canvas().FillRect({0, 0, 12, 9}, kGround);
+  drawn.Canvas().DrawPicture({2, 1, 10, 3}, Picture{2, 1, {0, 0, 0, 255, 255, 255, 255, 255}});
+  drawn.Canvas().DrawPicture({2, 4, 5, 6}, Picture{1, 1, {10, 200, 30, 255}});
+  drawn.Canvas().DrawPicture({8, 4, 10, 6}, Picture{3, 3, std::vector<uint8_t>(36, 255)}, Mixing());
+  const Picture pixels = drawn.Pixels();
+  EXPECT_LE(At(pixels, 2, 1).r, 40);
+  EXPECT_GE(At(pixels, 9, 1).r, 215);
+  for (int x = 2; x < 10; ++x) {
+    const Px top = At(pixels, x, 1);
+    EXPECT_TRUE(top.r == top.g && top.g == top.b && top.a == 255) << x << ": " << Show(top);  // greys only
+    EXPECT_EQ(At(pixels, x, 2), top) << x;
+    if (x > 2) {
+      EXPECT_GE(top.r, At(pixels, x - 1, 1).r) << x;  // brighter to the right
+    }
+  }
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "............",
+      "..????????..",  // greys
+      "..????????..",
+      "............",
+      "..###...??..",  // through the matrix, below
+      "..###...??..",
+      "............",
+      "............",
+      "............",
+  };
+  // clang-format on
+  EXPECT_EQ(Map(pixels, {{'.', kGround}, {'#', Rgb(10, 200, 30)}}), expected);
+  for (const Point p : {Point{8, 4}, Point{9, 4}, Point{8, 5}, Point{9, 5}}) {
+    EXPECT_TRUE(Near(At(pixels, p.x, p.y), Opaque(Rgb(255, 128, 255)), 2)) << p.x << "," << p.y << ": "
+                                                                            << Show(At(pixels, p.x, p.y));
+  }
+}
+
+TEST_P(GdiCanvasPictures, UnusablePicturesAndTargetsDrawNothing) {
+  const Picture dot{1, 1, {255, 255, 255, 255}};
+  struct Case {
+    const char* name;
+    Rect target;
+    Picture picture;
+  };
+  const Case cases[] = {
+      {"empty picture", {0, 0, 4, 4}, Picture{}},
+      {"short buffer", {0, 0, 4, 4}, Picture{2, 2, std::vector<uint8_t>(15, 255)}},
+      {"long buffer", {0, 0, 4, 4}, Picture{1, 1, std::vector<uint8_t>(8, 255)}},
+      {"no width", {0, 0, 4, 4}, Picture{0, 1, {}}},
+      {"negative size", {0, 0, 4, 4}, Picture{-1, -1, std::vector<uint8_t>(4, 255)}},
+      {"empty target", {2, 2, 2, 4}, dot},
+      {"inverted target", {3, 3, 1, 1}, dot},
+      {"target off the canvas", {kMinInt, kMinInt, -1, -1}, dot},
+  };
+  for (const Case& c : cases) {
+    DrawnCanvas drawn(GetParam(), 4, 4);
+    drawn.Canvas().DrawPicture(c.target, c.picture, Brightening());
+    drawn.Canvas().DrawPicture(c.target, c.picture);
+    EXPECT_EQ(InkOf(drawn.Pixels(), kBlack).count, 0) << c.name;
+  }
+  // A target spanning the whole int range covers the canvas.
+  DrawnCanvas drawn(GetParam(), 4, 4);
+  drawn.Canvas().DrawPicture({kMinInt, kMinInt, kMaxInt, kMaxInt}, dot);
+  EXPECT_EQ(InkOf(drawn.Pixels(), kWhite).count, 0);
+}
+
+TEST_P(GdiCanvasPictures, TargetsReachingFarBeyondTheCanvasShowTheirPartOfIt) {
+  const Picture red{2, 2, std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}};
+  DrawnCanvas drawn(GetParam(), 6, 6);
+  drawn.Canvas().DrawPicture({kMinInt, 0, kMaxInt, 2}, red);
+  drawn.Canvas().DrawPicture({-100000000, 2, 3, 4}, red);
+  drawn.Canvas().DrawPicture({4, -100000000, 6, 100000000}, red);
+  // clang-format off
+  const std::vector<std::string> expected = {
+      "######",
+      "######",
+      "###.##",
+      "###.##",
+      "....##",
+      "....##",
+  };
+  // clang-format on
+  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kBlack}, {'#', Rgb(255, 0, 0)}}), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, GdiCanvasPictures, ::testing::Values(Kind::Surface, Kind::Window), KindTestName);
+
+TEST(GdiplusPictures, StraightRgbaBecomesBlueGreenRedAlpha) {
+  const Picture picture{2, 1, {1, 2, 3, 4, 250, 128, 0, 255}};
+  std::vector<uint8_t> out(3, 9);  // reused whatever it held
+  ToBgra(picture, out);
+  EXPECT_EQ(out, (std::vector<uint8_t>{3, 2, 1, 4, 0, 128, 250, 255}));
+}
+
+}  // namespace
+}  // namespace kemlog::platform::win32
