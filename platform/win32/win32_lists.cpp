@@ -3,7 +3,7 @@
 // rows reach it through the queue, in order with what that worker posts; a progress request from a
 // worker is sent to the bar synchronously.
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <commctrl.h>
 

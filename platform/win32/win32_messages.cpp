@@ -1,7 +1,7 @@
 // The messages of dialogs and of the toolkit's own controls, turned into the handlers' and delegates'
 // calls.
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <windowsx.h>
 #include <commctrl.h>
 

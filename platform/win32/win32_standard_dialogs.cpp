@@ -1,6 +1,6 @@
 // The standard dialogs: the system's message box and its open and save file dialogs.
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <commdlg.h>
 

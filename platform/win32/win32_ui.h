@@ -17,7 +17,7 @@
 //   its own image (WM_PRINTCLIENT); CopyParentPixels is the same composition.
 // - Enter and Esc end no dialog: the modal loop never hands keys to the dialog manager.
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 // per concept: window classes and procedures, window tree, modal loop and queue, painting, mouse,
 // lists, standard dialogs, system). Only the user-interface thread touches it.
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // The window tree: dialogs and their controls made from templates as windows at the templates' pixel
 // rectangles, destroyed with their children; geometry, visibility, enabling, texts and looks.
 
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
