@@ -55,7 +55,18 @@ std::wstring ResourceAddress(HMODULE module, int id) {
     if (path.size() >= 32768) return {};
     path.resize(path.size() * 2);
   }
-  return L"res://" + path + L"/" + std::to_wstring(id);
+  // The protocol takes %xx for the byte xx, and a "#" would start the address's fragment.
+  std::wstring address = L"res://";
+  for (wchar_t c : path) {
+    if (c == L'%') {
+      address += L"%25";
+    } else if (c == L'#') {
+      address += L"%23";
+    } else {
+      address += c;
+    }
+  }
+  return address + L"/" + std::to_wstring(id);
 }
 
 }  // namespace kemlog::platform::win32

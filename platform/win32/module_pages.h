@@ -16,7 +16,8 @@ namespace kemlog::platform::win32 {
 // either is not part of the text. Resources with a name rather than an id are not considered.
 std::optional<int> FindModulePage(HMODULE module, std::string_view html);
 
-// res://<full path of `module`>/<id>; empty when the module's path cannot be found.
+// res://<full path of `module`>/<id>, with "%" and "#" in the path escaped; empty when the module's
+// path cannot be found.
 std::wstring ResourceAddress(HMODULE module, int id);
 
 }  // namespace kemlog::platform::win32

@@ -2,6 +2,7 @@
 
 #include <exdispid.h>
 #include <oleauto.h>
+#include <urlmon.h>
 
 namespace kemlog::platform::win32::test {
 
@@ -98,7 +99,73 @@ bool EnumeratorAddsReference() {
   return adds;
 }
 
+// {3050F3BC-98B5-11CF-BB82-00AA00BDCE0B}: the handler of res: addresses.
+constexpr CLSID kResourceProtocol = {0x3050f3bc, 0x98b5, 0x11cf, {0xbb, 0x82, 0x00, 0xaa, 0x00, 0xbd, 0xce, 0x0b}};
+
+// What a protocol handler needs of the one who binds: where its reports go, and how to bind.
+class ProtocolClient final : public IInternetProtocolSink, public IInternetBindInfo {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IInternetProtocolSink) {
+      *object = static_cast<IInternetProtocolSink*>(this);
+    } else if (iid == IID_IInternetBindInfo) {
+      *object = static_cast<IInternetBindInfo*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
+  HRESULT STDMETHODCALLTYPE Switch(PROTOCOLDATA*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ReportProgress(ULONG, LPCWSTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ReportData(DWORD, ULONG, ULONG) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE ReportResult(HRESULT result, DWORD, LPCWSTR) override {
+    this->result = result;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD* flags, BINDINFO* info) override {
+    *flags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_PULLDATA;
+    const ULONG size = info->cbSize;
+    ZeroMemory(info, size);
+    info->cbSize = size;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetBindString(ULONG, LPOLESTR*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+  HRESULT result = S_OK;
+
+ private:
+  ULONG refs_ = 1;
+};
+
 }  // namespace
+
+std::optional<std::string> ReadByResourceProtocol(const std::wstring& address) {
+  ComPtr<IInternetProtocol> protocol;
+  if (FAILED(CoCreateInstance(kResourceProtocol, nullptr, CLSCTX_INPROC_SERVER, IID_IInternetProtocol,
+                              protocol.PutVoid()))) {
+    return std::nullopt;
+  }
+  ProtocolClient client;
+  if (FAILED(protocol->Start(address.c_str(), &client, &client, 0, 0)) || FAILED(client.result)) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[4096];
+  ULONG read = 0;
+  HRESULT hr;
+  do {
+    read = 0;
+    hr = protocol->Read(buffer, sizeof buffer, &read);
+    bytes.append(buffer, read);
+  } while (hr == S_OK && read > 0);
+  protocol->Terminate(0);
+  if (FAILED(hr) || FAILED(client.result)) return std::nullopt;
+  return bytes;
+}
 
 HostWindows::HostWindows(int width, int height) {
   RegisterHostClass();

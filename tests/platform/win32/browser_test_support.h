@@ -7,6 +7,7 @@
 #include <exdisp.h>
 #include <ocidl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ class HostWindows {
 
 // Dispatches the thread's waiting messages for `milliseconds`.
 void Pump(int milliseconds);
+
+// The bytes that the system's resource protocol (res:, the handler the control uses) serves for
+// `address`; nothing when it serves none.
+std::optional<std::string> ReadByResourceProtocol(const std::wstring& address);
 
 // The sinks connected to the control's DWebBrowserEvents2 connection point.
 std::vector<ComPtr<IDispatch>> EventSinks(IWebBrowser2* browser);

@@ -41,7 +41,7 @@ sources=(
 headers=$(find "$root/platform" "$root/map" "$root/resources" "$root/tests/platform/win32" -name '*.h')
 flags=(-std=c++20 -O1 -I"$root" -isystem "$gtest/include" -DUNICODE -D_UNICODE)
 warnings=(-Wall -Wextra -Werror)
-libraries=(-static -static-libgcc -static-libstdc++ -lole32 -loleaut32 -luuid -lcomctl32)
+libraries=(-static -static-libgcc -static-libstdc++ -lole32 -loleaut32 -luuid -lcomctl32 -lurlmon)
 
 # Compiles $2 to $3 with the compiler $1 when the object is older than the source or any header.
 compile() {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <urlmon.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/win32/module_pages.h"
+#include "tests/platform/win32/browser_test_support.h"
 
 namespace kemlog::platform::win32 {
 namespace {
@@ -55,6 +57,7 @@ TEST(ModulePagesTest, AModuleWithoutHtmlResourcesHoldsNoPage) {
 }
 
 TEST(ModulePagesTest, TheResourceAddressIsTheModulesFullPathAndTheId) {
+  // The test program's folder has neither "%" nor "#", which the address escapes.
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   ASSERT_GT(length, 0u);
@@ -62,6 +65,52 @@ TEST(ModulePagesTest, TheResourceAddressIsTheModulesFullPathAndTheId) {
   ASSERT_TRUE(module.ends_with(L".exe"));
   EXPECT_EQ(ResourceAddress(GetModuleHandleW(nullptr), 153), L"res://" + module + L"/153");
   EXPECT_EQ(ResourceAddress(GetModuleHandleW(nullptr), 196), L"res://" + module + L"/196");
+}
+
+// The page's relative address as the document resolves it against the page's own address.
+std::wstring Resolve(const std::wstring& base, const wchar_t* relative) {
+  wchar_t combined[4096];
+  DWORD length = 0;
+  if (FAILED(CoInternetCombineUrl(base.c_str(), relative, 0, combined, 4096, &length, 0))) return L"(none)";
+  return combined;
+}
+
+TEST(ModulePagesTest, TheResourceProtocolServesThePageAndWhatItsRelativeAddressNames) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  const std::wstring page = ResourceAddress(module, 153);
+  EXPECT_EQ(test::ReadByResourceProtocol(page), std::string(StoredResource(153)));
+  // The map page names its marker "196": the PNG stored as HTML resource 196.
+  const std::wstring marker = Resolve(page, L"196");
+  EXPECT_EQ(marker, ResourceAddress(module, 196));
+  const std::optional<std::string> picture = test::ReadByResourceProtocol(marker);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(*picture, std::string(StoredResource(196)));
+  EXPECT_TRUE(picture->starts_with("\x89PNG"));
+  // An id the module does not hold is not served.
+  EXPECT_EQ(test::ReadByResourceProtocol(Resolve(page, L"197")), std::nullopt);
+}
+
+TEST(ModulePagesTest, TheAddressReachesAModuleInAFolderOfAnyName) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  wchar_t temporary[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, temporary), 0u);
+  const wchar_t* folders[] = {L"KEM LOG", L"kemlog#2", L"kemlog%41", L"100% kemlog", L"caf\u00E9 \u5730\u56F3"};
+  for (const wchar_t* name : folders) {
+    const std::wstring folder = std::wstring(temporary) + name;
+    const std::wstring copy = folder + L"\\kemlog.exe";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(self, copy.c_str(), FALSE)) << name;
+    // Loaded as a module for its resources; nothing of it runs.
+    HMODULE module = LoadLibraryExW(copy.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(module, nullptr);
+    const std::wstring page = ResourceAddress(module, 153);
+    EXPECT_EQ(test::ReadByResourceProtocol(page), std::string(StoredResource(153))) << page;
+    EXPECT_EQ(test::ReadByResourceProtocol(Resolve(page, L"196")), std::string(StoredResource(196))) << page;
+    FreeLibrary(module);
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+  }
 }
 
 }  // namespace
