@@ -73,40 +73,42 @@ void BrowserView::CreateControl() {
     CloseControl();
     return;
   }
-  // The host's size changes and its destruction reach the view through a subclass of the window.
+  // The host's size changes and its destruction reach the view through a subclass of the window;
+  // without it the control would outlive its windows unclosed.
   subclassed_ = SetWindowSubclass(host_, HostProcedure, reinterpret_cast<UINT_PTR>(this),
                                   reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+  if (!subclassed_) {
+    CloseControl();
+    return;
+  }
   FitToHost();
 }
 
 void BrowserView::CloseControl() {
-  if (subclassed_) {
-    RemoveWindowSubclass(host_, HostProcedure, reinterpret_cast<UINT_PTR>(this));
-    subclassed_ = false;
-  }
-  if (eventSource_) {
-    eventSource_->Unadvise(eventCookie_);
-    eventSource_.Reset();
-  }
-  if (events_) {
-    events_->Detach();
-    events_.Reset();
-  }
-  if (object_) {
-    if (auto inPlace = object_.As<IOleInPlaceObject>()) inPlace->InPlaceDeactivate();
-    object_->Close(OLECLOSE_NOSAVE);
-    object_->SetClientSite(nullptr);
-  }
+  // Everything is taken out of the view first: whatever the control does while it closes finds the
+  // view empty.
+  const HWND host = std::exchange(host_, nullptr);
+  const bool subclassed = std::exchange(subclassed_, false);
+  ComPtr<IConnectionPoint> eventSource = std::move(eventSource_);
+  ComPtr<BrowserEvents> events = std::move(events_);
+  ComPtr<IOleObject> object = std::move(object_);
+  ComPtr<BrowserSite> site = std::move(site_);
   browser_.Reset();
-  object_.Reset();
-  if (site_) {
-    site_->Detach();
-    site_.Reset();
-  }
-  host_ = nullptr;
   loading_ = false;
   pageToWrite_.reset();
   documentReady_ = false;
+
+  if (subclassed) RemoveWindowSubclass(host, HostProcedure, reinterpret_cast<UINT_PTR>(this));
+  if (eventSource) eventSource->Unadvise(eventCookie_);
+  if (events) events->Detach();
+  if (object) {
+    if (auto inPlace = object.As<IOleInPlaceObject>()) inPlace->InPlaceDeactivate();
+    object->Close(OLECLOSE_NOSAVE);
+    object->SetClientSite(nullptr);
+  }
+  // The control may keep the site or the sink a while longer: detached, they reach nothing of the
+  // view's.
+  if (site) site->Detach();
 }
 
 void BrowserView::FitToHost() {
