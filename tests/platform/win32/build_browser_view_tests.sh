@@ -87,9 +87,15 @@ export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 mkdir -p "$WINEPREFIX"
+trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+# A new prefix is set up first, so that what Wine says then stays out of the tests' output. Its
+# processes (started without a display) must be gone before the tests' windows are made.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine" wineboot -i >"$build/wineboot.log" 2>&1 || true
+  "$wineserver" -w
+fi
 # One server for the whole run; it is ended with the run.
 "$wineserver" -p
-trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 log=$build/test-output.txt
 status=0
 timeout 600 xvfb-run -a -s '-screen 0 1280x800x24 -noreset' "$wine" "$build/x86_64/browser_view_tests.exe" "$@" \
