@@ -89,7 +89,12 @@ void Win32Ui::CloseRequest(WindowId window) {
 }
 
 // The browser's right-button filter sees every message first.
-bool Win32Ui::PreTranslate(MSG& message) { return BrowserView::PreTranslate(message); }
+bool Win32Ui::PreTranslate(MSG& message) {
+  for (const auto& [id, node] : nodes_) {
+    if (node->webView && node->webView->PreTranslate(message)) return true;
+  }
+  return false;
+}
 
 int Win32Ui::RunModal(const DialogTemplate& dialog, WindowId owner, DialogHandler& handler) {
   const WindowId id = CreateFromTemplate(dialog, owner, handler, true);
