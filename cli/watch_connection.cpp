@@ -18,6 +18,7 @@ bool WatchConnection::Connect(const Arguments& args, const DemoOptions& demo, st
                               const std::string& command) {
   devices_ = platform::SystemDeviceList();
   port_ = std::make_unique<device::DevicePort>(platform::OpenSerialPort, platform::SystemClock());
+#if KEMLOG_DEMO_WATCH
   if (args.Has("--demo")) {
     demo_ = std::make_unique<DemoWatch>(demo);
     if (!demo_->Start()) {
@@ -26,6 +27,10 @@ bool WatchConnection::Connect(const Arguments& args, const DemoOptions& demo, st
     }
   }
   const auto path = demo_ ? std::optional<std::string>(demo_->Path()) : args.Value("--port");
+#else
+  (void)demo;
+  const auto path = args.Value("--port");
+#endif
   if (path) {
     port_->portName = *path;
     port_->nameFoundAtStart = 1;

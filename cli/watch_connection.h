@@ -13,9 +13,15 @@
 
 namespace kemlog::cli {
 
-// Options every command that talks to the watch takes.
+// Options every command that talks to the watch takes. Without pseudo-terminals (Windows) there is no
+// simulated watch to serve, so no --demo and none of its options.
+#if KEMLOG_DEMO_WATCH
 inline const std::set<std::string> kWatchOptions = {"--port", "--seed", "--logs", "--points"};
 inline const std::set<std::string> kWatchFlags = {"--demo"};
+#else
+inline const std::set<std::string> kWatchOptions = {"--port"};
+inline const std::set<std::string> kWatchFlags = {};
+#endif
 
 // Looks for the watch by its friendly name: 1, with portName set, only when a name was found; 0 when
 // the port has to be found by a scan (also when the list could not be read or the watch's name holds
@@ -32,7 +38,9 @@ class WatchConnection {
   platform::DeviceList& Devices() { return *devices_; }
 
  private:
+#if KEMLOG_DEMO_WATCH
   std::unique_ptr<DemoWatch> demo_;
+#endif
   std::unique_ptr<platform::DeviceList> devices_;
   std::unique_ptr<device::DevicePort> port_;
 };
