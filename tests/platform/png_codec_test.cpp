@@ -77,6 +77,11 @@ TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
   std::vector<uint8_t> notPng = good;
   notPng[1] = 'Q';
   const std::string text = "GIF89a, certainly not a PNG";
+  // A whole picture in a format that some systems' libraries read as well: one blue pixel as a BMP.
+  const std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,  // 1 x 1, 24 bits
+                                    0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    255, 0, 0, 0};  // the pixel (blue, green, red) and the row's padding
   struct Case {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -89,6 +94,7 @@ TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
       {"header checksum wrong", badCrc},
       {"signature wrong", notPng},
       {"another format", std::vector<uint8_t>(text.begin(), text.end())},
+      {"a picture in another format", bmp},
       {"claims 100000 x 100000 pixels", WithSize(good, 100000, 100000)},
       {"claims zero width", WithSize(good, 0, 16)},
       {"claims more rows than it holds", WithSize(good, 16, 4000)},
