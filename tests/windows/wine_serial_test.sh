@@ -41,7 +41,7 @@ windows_path() { echo "Z:${1//\//\\}"; }  # Wine's drive Z: is the root of this 
 seconds_since() { echo "$(date +%s.%N) $1" | awk '{printf "%.2f", $1 - $2}'; }
 
 # The simulated watch, served until the end of this script.
-"$cli" sim --logs 4 --points 1500 --seed 2016 >"$work/sim.out" 2>"$work/sim.err" &
+"$cli" sim --logs 4 --points 4000 --seed 2016 >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 cleanup() {
   kill "$sim_pid" 2>/dev/null || true
