@@ -15,8 +15,7 @@ bool DemoStart::Start() {
 }
 
 Machine DemoStart::MachineFor(std::string logFolder, std::vector<std::string> fontFiles) {
-  return Machine{platform::SystemClock(), *devices_, platform::OpenSerialPort, std::move(logFolder),
-                 std::move(fontFiles)};
+  return Machine{platform::SystemClock(), *devices_, watch_.Opener(), std::move(logFolder), std::move(fontFiles)};
 }
 
 }  // namespace kemlog::app

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's demo: the simulated watch plugged in for real, so that a newcomer can press
-// Load without a watch. It runs in real time on a pseudo-terminal that the program's own serial code
-// opens, and shows up in a device list of its own as the watch.
+// Load without a watch. It runs in real time where the program's own serial code reaches it (see
+// sim::DemoWatch), and shows up in a device list of its own as the watch.
 
 #include <memory>
 #include <string>
@@ -19,11 +19,11 @@ class DemoStart {
   DemoStart(const DemoStart&) = delete;
   DemoStart& operator=(const DemoStart&) = delete;
 
-  // Plugs the watch in; false when no pseudo-terminal can be had.
+  // Plugs the watch in; false when it cannot be (no pseudo-terminal to be had).
   bool Start();
-  // The machine with the demo watch plugged in (after Start): the system's clock and serial ports.
+  // The machine with the demo watch plugged in (after Start): the system's clock, the watch's port.
   Machine MachineFor(std::string logFolder, std::vector<std::string> fontFiles);
-  // The watch's port, a pseudo-terminal's path.
+  // The watch's port name.
   std::string PortName() const { return watch_.Path(); }
 
  private:

@@ -29,13 +29,13 @@ std::optional<std::string> Arguments::Value(const std::string& option) const {
   return it->second;
 }
 
-std::optional<long> Arguments::Number(const std::string& option, long fallback, long max) const {
+std::optional<int64_t> Arguments::Number(const std::string& option, int64_t fallback, int64_t max) const {
   const auto text = Value(option);
   if (!text) return fallback;
   if (text->empty()) return std::nullopt;
   char* end = nullptr;
   errno = 0;
-  const long value = std::strtol(text->c_str(), &end, 10);
+  const long long value = std::strtoll(text->c_str(), &end, 10);
   if (errno != 0 || *end != '\0' || value < 0 || value > max) return std::nullopt;
   return value;
 }

@@ -4,7 +4,7 @@
 namespace kemlog::cli {
 
 std::optional<DemoOptions> ParseDemoOptions(const Arguments& args, std::string& problem) {
-  const auto seed = args.Number("--seed", kDemoSeed, 0xFFFFFFFFL);
+  const auto seed = args.Number("--seed", kDemoSeed, int64_t{UINT32_MAX});
   const auto logs = args.Number("--logs", kDemoLogs, kMaxDemoLogs);
   const auto points = args.Number("--points", kDemoPoints, kMaxDemoPoints);
   if (!seed || !logs || !points) {

@@ -1,7 +1,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "platform/program_arguments.h"
 
 int main(int argc, char** argv) {
-  return kemlog::cli::RunCli(kemlog::cli::Args(argv + 1, argv + argc), std::cout, std::cerr);
+  return kemlog::cli::RunCli(kemlog::platform::ProgramArguments(argc, argv), std::cout, std::cerr);
 }

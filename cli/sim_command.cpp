@@ -8,6 +8,8 @@
 #include "cli/commands.h"
 #include "cli/demo_watch.h"
 #include "platform/clock.h"
+#include "sim/pty_watch_host.h"
+#include "sim/watch_logs.h"
 
 namespace kemlog::cli {
 namespace {
@@ -27,12 +29,13 @@ int SimCommand(const Args& args, std::ostream& out, std::ostream& err) {
     err << "kemlog-cli sim: " << problem << "\nTry 'kemlog-cli sim --help'.\n";
     return 2;
   }
-  DemoWatch watch(*demo);
-  if (!watch.Start()) {
+  sim::SimulatedWatch watch(sim::GenerateWatchLogs(demo->seed, demo->logs, demo->points));
+  sim::PtyWatchHost host(watch);
+  if (!host.Start()) {
     err << "kemlog-cli sim: no pseudo-terminal available\n";
     return 1;
   }
-  out << watch.Path() << '\n' << std::flush;
+  out << host.Path() << '\n' << std::flush;
   err << "serving " << demo->logs << " logs; press Ctrl-C to stop\n";
   g_interrupted = 0;
   std::signal(SIGINT, OnInterrupt);

@@ -17,7 +17,6 @@ int FindNamedPort(platform::DeviceList& devices, std::string& portName) {
 bool WatchConnection::Connect(const Arguments& args, const DemoOptions& demo, std::ostream& err,
                               const std::string& command) {
   devices_ = platform::SystemDeviceList();
-  port_ = std::make_unique<device::DevicePort>(platform::OpenSerialPort, platform::SystemClock());
   if (args.Has("--demo")) {
     demo_ = std::make_unique<DemoWatch>(demo);
     if (!demo_->Start()) {
@@ -25,6 +24,8 @@ bool WatchConnection::Connect(const Arguments& args, const DemoOptions& demo, st
       return false;
     }
   }
+  port_ = std::make_unique<device::DevicePort>(demo_ ? demo_->Opener() : platform::OpenSerialPort,
+                                               platform::SystemClock());
   const auto path = demo_ ? std::optional<std::string>(demo_->Path()) : args.Value("--port");
   if (path) {
     port_->portName = *path;

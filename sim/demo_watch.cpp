@@ -4,7 +4,9 @@
 
 namespace kemlog::sim {
 
+std::unique_ptr<DemoWatch::Line> MakeDemoLine(SimulatedWatch& watch);
+
 DemoWatch::DemoWatch(uint32_t seed, int logs, int pointsPerLog)
-    : watch_(GenerateWatchLogs(seed, logs, pointsPerLog)) {}
+    : watch_(GenerateWatchLogs(seed, logs, pointsPerLog)), line_(MakeDemoLine(watch_)) {}
 
 }  // namespace kemlog::sim

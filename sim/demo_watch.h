@@ -1,13 +1,15 @@
 #pragma once
 // The simulated watch plugged in for real, for those who have no watch at hand (the desktop
-// program's demo start, kemlog-cli's --demo and its sim command): its logs generated from a seed,
-// served in real time on a pseudo-terminal that the program's own serial code opens like the
-// watch's port.
+// program's demo start and kemlog-cli's --demo): its logs generated from a seed, served in real time
+// where the program's own device code reaches it: on a pseudo-terminal that the program's serial
+// code opens like the watch's port where the system has them, else on an in-process cable at the
+// port name "DEMO".
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "sim/pty_watch_host.h"
+#include "platform/serial.h"
 #include "sim/simulated_watch.h"
 
 namespace kemlog::sim {
@@ -20,14 +22,23 @@ inline constexpr int kDemoPoints = 400;
 class DemoWatch {
  public:
   DemoWatch(uint32_t seed, int logs, int pointsPerLog);
-  // Starts serving; false when no pseudo-terminal can be had.
-  bool Start() { return host_.Start(); }
-  // The pseudo-terminal's path, the watch's port name (empty before Start).
-  std::string Path() const { return host_.Path(); }
+  ~DemoWatch();
+  DemoWatch(const DemoWatch&) = delete;
+  DemoWatch& operator=(const DemoWatch&) = delete;
+
+  // Plugs the watch in; false when it cannot be (no pseudo-terminal to be had).
+  bool Start();
+  // The watch's port name (empty before Start).
+  std::string Path() const;
+  // Opens the watch's port by that name, and every other name as the system does. Valid while the
+  // demo lives.
+  platform::SerialOpener Opener();
+
+  struct Line;
 
  private:
   SimulatedWatch watch_;
-  PtyWatchHost host_{watch_};
+  std::unique_ptr<Line> line_;
 };
 
 }  // namespace kemlog::sim

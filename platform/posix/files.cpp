@@ -13,13 +13,11 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/common/read_all.h"
 #include "platform/paths.h"
 
 namespace kemlog::platform {
 namespace {
-
-// Bytes read at a time from a file whose size is not known in advance (a pipe, a device).
-constexpr size_t kReadStep = 64 * 1024;
 
 std::optional<struct stat> Status(const std::string& path) {
   struct stat status {};
@@ -31,26 +29,6 @@ struct FolderCloser {
   void operator()(DIR* folder) const noexcept { ::closedir(folder); }
 };
 using Folder = std::unique_ptr<DIR, FolderCloser>;
-
-// Reads the rest of `file` into `bytes`, starting with room for `expected` bytes, never holding
-// more than `cap` + 1 of them (the one past the cap tells a file larger than the cap).
-bool ReadAll(std::FILE* file, uint64_t expected, size_t cap, std::vector<uint8_t>& bytes) {
-  size_t used = 0;
-  bytes.resize(static_cast<size_t>(std::min<uint64_t>(expected, cap)) + 1);
-  for (;;) {
-    used += std::fread(bytes.data() + used, 1, bytes.size() - used, file);
-    if (std::ferror(file)) return false;
-    if (used > cap) {
-      errno = EFBIG;
-      return false;
-    }
-    if (used < bytes.size()) break;  // end of file
-    const size_t grow = std::min(cap - used, std::max(kReadStep, used / 2));
-    bytes.resize(used + grow + 1);
-  }
-  bytes.resize(used);
-  return true;
-}
 
 }  // namespace
 

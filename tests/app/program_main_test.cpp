@@ -1,6 +1,6 @@
 // The shipped start: its command line, the watch at a named port found as the real one is, and the
-// demo's simulated watch in real time on a pseudo-terminal, downloaded from through the program's own
-// serial code (on the headless toolkit, so the test needs no screen).
+// demo's simulated watch in real time where the program's own serial code reaches it (a pseudo-terminal,
+// or the in-process cable without them), downloaded from (on the headless toolkit: no screen needed).
 
 #include <gtest/gtest.h>
 

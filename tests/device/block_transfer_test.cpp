@@ -71,6 +71,7 @@ class ScriptedSender {
   }
 
   void SendBytes() {
+    if (next_ >= blocks_.size()) return;  // an announcement past the script's end: its bytes never come
     const Announced& b = blocks_[next_];
     std::vector<uint8_t> bytes = BlockBytes(b);
     if (b.bytesSent >= 0) bytes.resize(static_cast<size_t>(b.bytesSent));

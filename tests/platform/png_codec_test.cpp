@@ -2,8 +2,6 @@
 // are refused without reading outside them, and encoded pictures decode to the same pixels.
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -11,27 +9,13 @@
 
 #include "platform/picture.h"
 #include "resources/program_resources.h"
+#include "tests/platform/png_fixture.h"
 
 namespace kemlog::platform {
 namespace {
 
-// A PNG of the given pixels in one of libpng's simple formats.
-std::vector<uint8_t> Encode(int width, int height, uint32_t format, const std::vector<uint8_t>& pixels,
-                            const std::vector<uint8_t>& colourMap = {}, int colours = 0) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = format;
-  image.colormap_entries = static_cast<png_uint_32>(colours);
-  png_alloc_size_t size = 0;
-  const void* map = colourMap.empty() ? nullptr : colourMap.data();
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, map)) return {};
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, map)) return {};
-  out.resize(size);
-  return out;
-}
+using test::MakePng;
+using test::PngColour;
 
 TEST(DecodePicture, EveryColourLayoutComesOutAsStraightRgba) {
   struct Case {
@@ -41,11 +25,11 @@ TEST(DecodePicture, EveryColourLayoutComesOutAsStraightRgba) {
   };
   const std::vector<uint8_t> map = {255, 0, 0, 255, 0, 0, 255, 64};  // red, quarter-opaque blue
   const Case cases[] = {
-      {"grey", Encode(2, 1, PNG_FORMAT_GRAY, {0, 200}), {0, 0, 0, 255, 200, 200, 200, 255}},
-      {"grey and alpha", Encode(2, 1, PNG_FORMAT_GA, {90, 0, 30, 128}), {90, 90, 90, 0, 30, 30, 30, 128}},
-      {"rgb", Encode(2, 1, PNG_FORMAT_RGB, {1, 2, 3, 250, 251, 252}), {1, 2, 3, 255, 250, 251, 252, 255}},
-      {"rgba", Encode(2, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4, 5, 6, 7, 255}), {1, 2, 3, 4, 5, 6, 7, 255}},
-      {"palette with alpha", Encode(2, 1, PNG_FORMAT_RGBA_COLORMAP, {1, 0}, map, 2), {0, 0, 255, 64, 255, 0, 0, 255}},
+      {"grey", MakePng(2, 1, PngColour::Grey, {0, 200}), {0, 0, 0, 255, 200, 200, 200, 255}},
+      {"grey and alpha", MakePng(2, 1, PngColour::GreyAlpha, {90, 0, 30, 128}), {90, 90, 90, 0, 30, 30, 30, 128}},
+      {"rgb", MakePng(2, 1, PngColour::Rgb, {1, 2, 3, 250, 251, 252}), {1, 2, 3, 255, 250, 251, 252, 255}},
+      {"rgba", MakePng(2, 1, PngColour::Rgba, {1, 2, 3, 4, 5, 6, 7, 255}), {1, 2, 3, 4, 5, 6, 7, 255}},
+      {"palette with alpha", MakePng(2, 1, PngColour::Palette, {1, 0}, map), {0, 0, 255, 64, 255, 0, 0, 255}},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.png.empty()) << c.name;
@@ -74,7 +58,7 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t
     png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
     png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
   }
-  const uLong crc = crc32(0, png.data() + 12, 17);  // chunk type and data
+  const uint32_t crc = test::PngCrc(png.data() + 12, 17);  // chunk type and data
   for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
   return png;
 }
@@ -82,7 +66,7 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t width, uint32_t
 TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
   std::vector<uint8_t> pixels(16 * 16 * 4);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7);
-  const std::vector<uint8_t> good = Encode(16, 16, PNG_FORMAT_RGBA, pixels);
+  const std::vector<uint8_t> good = MakePng(16, 16, PngColour::Rgba, pixels);
   ASSERT_GT(good.size(), 33u);
   Picture picture;
   ASSERT_TRUE(DecodePicture(good, picture));
@@ -93,6 +77,11 @@ TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
   std::vector<uint8_t> notPng = good;
   notPng[1] = 'Q';
   const std::string text = "GIF89a, certainly not a PNG";
+  // A whole picture in a format that some systems' libraries read as well: one blue pixel as a BMP.
+  const std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,  // 1 x 1, 24 bits
+                                    0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                    255, 0, 0, 0};  // the pixel (blue, green, red) and the row's padding
   struct Case {
     std::string name;
     std::vector<uint8_t> bytes;
@@ -105,6 +94,7 @@ TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
       {"header checksum wrong", badCrc},
       {"signature wrong", notPng},
       {"another format", std::vector<uint8_t>(text.begin(), text.end())},
+      {"a picture in another format", bmp},
       {"claims 100000 x 100000 pixels", WithSize(good, 100000, 100000)},
       {"claims zero width", WithSize(good, 0, 16)},
       {"claims more rows than it holds", WithSize(good, 16, 4000)},
@@ -119,7 +109,7 @@ TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
 
 TEST(DecodePicture, EveryPrefixOfAFileIsHandledSafely) {
   std::vector<uint8_t> pixels(9 * 5 * 4, 0x5A);
-  const std::vector<uint8_t> good = Encode(9, 5, PNG_FORMAT_RGBA, pixels);
+  const std::vector<uint8_t> good = MakePng(9, 5, PngColour::Rgba, pixels);
   ASSERT_FALSE(good.empty());
   for (size_t n = 0; n < good.size(); ++n) {
     // Each prefix in a buffer of its own size, so that a read past it would be caught by tools.

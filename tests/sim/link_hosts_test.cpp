@@ -13,7 +13,9 @@
 #include "platform/serial.h"
 #include "sim/memory_link_watch.h"
 #include "sim/in_process_watch_host.h"
+#if KEMLOG_PSEUDO_TERMINALS
 #include "sim/pty_watch_host.h"
+#endif
 #include "watch_client.h"
 
 namespace kemlog::sim {
@@ -106,6 +108,7 @@ void ExpectIdentityAndASummaryTransfer(Host& host, platform::SerialPort* port, c
 
 }
 
+#if KEMLOG_PSEUDO_TERMINALS
 TEST(PtyWatchHost, ServesTheWatchOnAPseudoTerminal) {
   SimulatedWatch watch(GenerateWatchLogs(3, 2, 40));
   PtyWatchHost host(watch);
@@ -122,6 +125,7 @@ TEST(PtyWatchHost, ServesTheWatchOnAPseudoTerminal) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   host.Stop();  // twice is harmless
 }
+#endif
 
 TEST(InProcessWatchHost, ServesOnePortInRealTimeUntilUnplugged) {
   SimulatedWatch watch(GenerateWatchLogs(3, 2, 40));

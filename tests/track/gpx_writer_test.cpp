@@ -118,6 +118,8 @@ TEST_F(WriterTest, SameStartReplacesTheEarlierFile) {
             kHead + "<name>Kem_20000101_000140</name>\r\n<trkseg>\r\n" + kTail);
 }
 
+// A full disk is made with posix's file size limit and /dev/full; Windows has neither.
+#ifndef _WIN32
 TEST_F(WriterTest, AFileCutShortIsReportedAndRemoved) {
   const std::vector<TrackPointRecord> points(100);
   struct Case {
@@ -153,6 +155,7 @@ TEST_F(WriterTest, AFailedWriteLeavesADeviceTheNameLeadsToAlone) {
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
+#endif
 
 TEST_F(WriterTest, MissingFolderIsReportedAndWritesNothing) {
   LogSummaryRecord summary = Summary(515403000, 0);

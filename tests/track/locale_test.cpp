@@ -39,7 +39,12 @@ class ProgramLocale {
   bool set_ = false;
 };
 
+// German: a decimal comma. The Windows C library names its locales differently.
+#ifdef _WIN32
+constexpr const char* kCommaLocale = "German_Germany.1252";
+#else
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
+#endif
 
 // Points on both sides of the equator and of Greenwich, with fractions in every field that has them.
 std::vector<TrackPointRecord> SampleRun() {

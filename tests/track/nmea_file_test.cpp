@@ -69,6 +69,8 @@ TEST(NmeaExport, WritesEveryPointOrReportsFailure) {
   EXPECT_FALSE(WriteNmeaFile(folder.File("missing/out.nmea"), points));
 }
 
+// A full disk is made with posix's file size limit and /dev/full; Windows has neither.
+#ifndef _WIN32
 TEST(NmeaExport, AnExportCutShortFailsAndLeavesNoFile) {
   TempFolder folder;
   const std::vector<tagTrackLog> points(200, Point(k163000, 1, 2));
@@ -94,6 +96,7 @@ TEST(NmeaExport, AnExportCutShortFailsAndLeavesNoFile) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
+#endif
 
 struct ImportTest : ::testing::Test {
   TempFolder folder;

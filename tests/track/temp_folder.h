@@ -1,8 +1,10 @@
 #pragma once
 // A fresh folder under the system's temporary directory, removed with everything in it at the end.
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -42,8 +44,9 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+#ifndef _WIN32
 // While it lives, files written by this process cannot grow beyond `bytes`: a write past that
-// fails (EFBIG) as on a full disk.
+// fails (EFBIG) as on a full disk. (posix only: Windows has no limit of the kind.)
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -64,6 +67,7 @@ class FileSizeLimit {
   rlimit previous_{};
   void (*previousSignal_)(int) = SIG_DFL;
 };
+#endif
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

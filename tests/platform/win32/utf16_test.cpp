@@ -1,31 +1,55 @@
-// Tests of UTF-8 text turned into the system's UTF-16.
+// UTF-8 to UTF-16 and back, as every Win32 call of the program gets its names.
+
+#include "platform/win32/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
-
-#include "platform/win32/utf16.h"
 
 namespace kemlog::platform::win32 {
 namespace {
 
-TEST(Utf16Test, ConvertsTextAndReplacesBytesThatAreNotUtf8) {
+TEST(Utf16, TextGoesBothWaysUnchanged) {
   struct Case {
-    std::string_view utf8;
-    std::wstring_view utf16;
+    std::string utf8;
+    std::wstring utf16;
   };
   const Case cases[] = {
       {"", L""},
-      {"movpos(35.000000, 139.000000)", L"movpos(35.000000, 139.000000)"},
-      {"caf\xC3\xA9 \xE5\x9C\xB0\xE5\x9B\xB3", L"caf\u00E9 \u5730\u56F3"},
-      {"\xF0\x9F\x97\xBA", L"\U0001F5FA"},  // outside the basic plane: a surrogate pair
-      {std::string_view("a\0b", 3), std::wstring_view(L"a\0b", 3)},
-      {"\xFF", L"\uFFFD"},
+      {"C:\\KemLog\\Kem_20160501_163000.gpx", L"C:\\KemLog\\Kem_20160501_163000.gpx"},
+      {"\xE8\xA8\x98\xE9\x8C\xB2", L"\u8A18\u9332"},                     // 記録
+      {"caf\xC3\xA9 \xE2\x82\xAC", L"caf\u00E9 \u20AC"},                 // two- and three-byte forms
+      {"\xF0\x9F\x8F\x83", std::wstring{wchar_t(0xD83C), wchar_t(0xDFC3)}},  // a runner: a surrogate pair
+      {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},              // a NUL is a character like others
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Utf16(c.utf8), c.utf16) << c.utf8;
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Utf8ToWide(c.utf8), c.utf16);
+    EXPECT_EQ(Utf16(c.utf8), c.utf16);
+    EXPECT_EQ(WideToUtf8(c.utf16), c.utf8);
   }
+}
+
+TEST(Utf16, BytesThatAreNotUtf8AreRefused) {
+  const std::string cases[] = {
+      "\x80",                  // a continuation byte alone
+      "abc\xE8\xA8",           // cut inside a character
+      "\xC0\xAF",              // an overlong '/'
+      "\xED\xA0\x80",          // a surrogate written as UTF-8
+      "\xF4\x90\x80\x80",      // past U+10FFFF
+      "\xFF",
+      "name\xE8.gpx",          // a lone lead byte in the middle
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    EXPECT_FALSE(Utf8ToWide(bytes));
+  }
+  // Text that is only shown keeps what can be read.
+  EXPECT_EQ(Utf16("a\xFF" "b"), L"a\uFFFD" "b");
+}
+
+TEST(Utf16, ALoneSurrogateComesOutAsTheReplacementCharacter) {
+  EXPECT_EQ(WideToUtf8(std::wstring{L'a', wchar_t(0xD800), L'b'}), "a\xEF\xBF\xBD" "b");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The demo watch on a pseudo-terminal: the program opens it with its real serial code.
+
+#include "sim/demo_watch.h"
+#include "sim/pty_watch_host.h"
+
+namespace kemlog::sim {
+
+struct DemoWatch::Line {
+  explicit Line(SimulatedWatch& watch) : host(watch) {}
+  PtyWatchHost host;
+};
+
+std::unique_ptr<DemoWatch::Line> MakeDemoLine(SimulatedWatch& watch) { return std::make_unique<DemoWatch::Line>(watch); }
+
+DemoWatch::~DemoWatch() = default;
+
+bool DemoWatch::Start() { return line_->host.Start(); }
+
+std::string DemoWatch::Path() const { return line_->host.Path(); }
+
+platform::SerialOpener DemoWatch::Opener() { return platform::OpenSerialPort; }
+
+}  // namespace kemlog::sim
