@@ -2,6 +2,7 @@
 // the cable, every other name a port of the system.
 
 #include "sim/demo_watch.h"
+#include "sim/watch_logs.h"
 #include "sim/in_process_watch_host.h"
 
 namespace kemlog::sim {
@@ -16,7 +17,8 @@ struct DemoWatch::Line {
   bool started = false;
 };
 
-std::unique_ptr<DemoWatch::Line> MakeDemoLine(SimulatedWatch& watch) { return std::make_unique<DemoWatch::Line>(watch); }
+DemoWatch::DemoWatch(uint32_t seed, int logs, int pointsPerLog)
+    : watch_(GenerateWatchLogs(seed, logs, pointsPerLog)), line_(std::make_unique<Line>(watch_)) {}
 
 DemoWatch::~DemoWatch() = default;
 

@@ -1,6 +1,7 @@
 // The demo watch on a pseudo-terminal: the program opens it with its real serial code.
 
 #include "sim/demo_watch.h"
+#include "sim/watch_logs.h"
 #include "sim/pty_watch_host.h"
 
 namespace kemlog::sim {
@@ -10,7 +11,8 @@ struct DemoWatch::Line {
   PtyWatchHost host;
 };
 
-std::unique_ptr<DemoWatch::Line> MakeDemoLine(SimulatedWatch& watch) { return std::make_unique<DemoWatch::Line>(watch); }
+DemoWatch::DemoWatch(uint32_t seed, int logs, int pointsPerLog)
+    : watch_(GenerateWatchLogs(seed, logs, pointsPerLog)), line_(std::make_unique<Line>(watch_)) {}
 
 DemoWatch::~DemoWatch() = default;
 

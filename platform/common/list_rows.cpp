@@ -66,7 +66,15 @@ ListRows::Changes ListRows::TakeChanges() {
   shown_ = changes.count;
   reset_ = false;
   cellsChanged_ = false;
+  syncDue_ = false;
   return changes;
+}
+
+bool ListRows::MarkSyncDue() {
+  std::lock_guard lock(mutex_);
+  const bool first = !syncDue_;
+  syncDue_ = true;
+  return first;
 }
 
 }  // namespace kemlog::platform::common

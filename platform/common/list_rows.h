@@ -38,6 +38,9 @@ class ListRows {
   std::string Cell(int row, int column) const;
 
   Changes TakeChanges();
+  // Marks that the control is to be brought up to date: true when it was not marked since the last
+  // TakeChanges, so that the caller asks the user-interface thread once for any number of changes.
+  bool MarkSyncDue();
 
  private:
   size_t CellsPerRow() const { return static_cast<size_t>(columns_ > 0 ? columns_ : 1); }
@@ -48,6 +51,7 @@ class ListRows {
   int shown_ = 0;
   bool reset_ = false;
   bool cellsChanged_ = false;
+  bool syncDue_ = false;
 };
 
 }  // namespace kemlog::platform::common

@@ -27,20 +27,15 @@ void QtUi::AddListColumn(WindowId list, const ListColumn& column) {
   view->horizontalHeader()->resizeSection(rows->ColumnCount() - 1, column.width);
 }
 
-// One sync at a time is queued per list from this thread; a worker queues one per call.
+// However many changes come, from whichever thread, one sync waits in the queue at a time.
 void QtUi::QueueListSync(WindowId list) {
-  if (OnUiThread()) {
-    Node* node = Find(list);
-    if (node == nullptr || node->listSyncQueued) return;
-    node->listSyncQueued = true;
-  }
-  Post([this, list] { SyncList(list); });
+  const std::shared_ptr<common::ListRows> rows = shared_.List(list);
+  if (rows && rows->MarkSyncDue()) Post([this, list] { SyncList(list); });
 }
 
 void QtUi::SyncList(WindowId list) {
   Node* node = Find(list);
   if (node == nullptr || !node->model) return;
-  node->listSyncQueued = false;
   node->model->Sync();
 }
 

@@ -47,7 +47,6 @@ struct QtUi::Node {
   std::optional<std::pair<Colour, Colour>> progressColours;
   // List views (the model belongs to the view's widget).
   QPointer<QtListModel> model;
-  bool listSyncQueued = false;
   // Web view hosts.
   std::unique_ptr<QtWebView> webView;
   // Modal dialogs.

@@ -72,20 +72,16 @@ void Win32Ui::ListNotify(WindowId dialog, const NMHDR& header, LRESULT& result) 
   result = 0;
 }
 
+// However many changes come, from whichever thread, one sync waits in the queue at a time.
 void Win32Ui::QueueListSync(WindowId list) {
-  if (OnUiThread()) {
-    Node* node = Find(list);
-    if (node == nullptr || node->listSyncQueued) return;
-    node->listSyncQueued = true;
-  }
-  Post([this, list] { SyncList(list); });
+  const std::shared_ptr<common::ListRows> rows = shared_.List(list);
+  if (rows && rows->MarkSyncDue()) Post([this, list] { SyncList(list); });
 }
 
 // Rows only appended: the control learns the new count and keeps its place; otherwise it starts over.
 void Win32Ui::SyncList(WindowId list) {
   Node* node = Find(list);
   if (node == nullptr || !node->rows) return;
-  node->listSyncQueued = false;
   const common::ListRows::Changes changes = node->rows->TakeChanges();
   const bool appended = !changes.reset && changes.count >= node->shownRows;
   SendMessageW(node->hwnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(changes.count),

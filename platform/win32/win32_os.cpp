@@ -6,27 +6,11 @@
 
 #include <string>
 
+#include "platform/win32/utf16.h"
+
 namespace kemlog::platform::win32 {
 
 namespace {
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
-  }
-  return narrow;
-}
 
 // The version structure RtlGetVersion fills: 284 bytes with its size field set.
 using RtlGetVersionFunction = LONG(WINAPI*)(RTL_OSVERSIONINFOEXW*);
@@ -38,7 +22,7 @@ class Win32Os : public Os {
   }
 
   bool CreateNamedMutex(std::string_view name) override {
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, Wide(name).c_str());
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, Utf16(name).c_str());
     if (mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
       CloseHandle(mutex);
       return false;
@@ -56,19 +40,19 @@ class Win32Os : public Os {
     const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
     // 0 is a failure; MAX_PATH or more is the size a longer folder would need.
     if (length == 0 || length >= MAX_PATH) return std::nullopt;
-    return Narrow(std::wstring_view(folder, length));
+    return WideToUtf8(std::wstring_view(folder, length));
   }
 
   PathKind Kind(const std::string& path) override {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Utf16(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
   }
 
   bool StartAndWait(const StartRequest& request) override {
-    const std::wstring file = Wide(request.file);
-    const std::wstring parameters = Wide(request.parameters);
-    const std::wstring folder = Wide(request.folder);
+    const std::wstring file = Utf16(request.file);
+    const std::wstring parameters = Utf16(request.parameters);
+    const std::wstring folder = Utf16(request.folder);
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
     info.fMask = SEE_MASK_NOCLOSEPROCESS;

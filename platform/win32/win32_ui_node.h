@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/common/list_rows.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/win32_ui.h"
 
 namespace kemlog::platform::win32 {
@@ -44,7 +45,6 @@ struct Win32Ui::Node {
   std::shared_ptr<common::ListRows> rows;
   std::wstring cellText;
   int shownRows = 0;
-  bool listSyncQueued = false;
   // Web view hosts.
   std::unique_ptr<BrowserView> webView;
   // Modal dialogs.
@@ -58,9 +58,9 @@ struct Win32Ui::Node {
 // Window messages of the toolkit's own.
 inline constexpr UINT kDrainMessage = WM_APP + 1;
 
-// UTF-8 and UTF-16 for the toolkit's calls (texts the program gives are valid UTF-8).
-std::wstring Wide(std::string_view text);
-std::string Narrow(std::wstring_view text);
+// UTF-8 and UTF-16 for the toolkit's calls: texts are shown, so bytes that are not UTF-8 show as U+FFFD.
+inline std::wstring Wide(std::string_view text) { return Utf16(text); }
+inline std::string Narrow(std::wstring_view text) { return WideToUtf8(text); }
 
 // The toolkit's window classes and procedures.
 void RegisterToolkitClasses(HINSTANCE instance);

@@ -16,8 +16,6 @@ namespace kemlog::platform::win32 {
 
 namespace {
 
-RECT ToRECT(const Rect& rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
-
 // The window styles of a dialog template.
 DWORD DialogStyle(const DialogTemplate& dialog) {
   if (dialog.style & kChildWindow) return WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -48,7 +46,8 @@ ControlWindow WindowFor(const ControlTemplate& c) {
       return {WC_LISTVIEWW, common | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
                                 ((c.style & kSingleSelection) ? LVS_SINGLESEL : 0u)};
     case ControlKind::ProgressBar:
-      return {PROGRESS_CLASSW, common};
+      // Smooth: one solid bar, as every backend draws it.
+      return {PROGRESS_CLASSW, common | PBS_SMOOTH};
     case ControlKind::Custom:
       return {kPlotClass, common};
     case ControlKind::PushButton:
@@ -168,7 +167,7 @@ void Win32Ui::CreateControl(const ControlTemplate& c, WindowId dialog) {
     case ControlKind::ProgressBar:
       shared_.AddProgressBar(id);
       // No visual style: the bar keeps the colours the program gives it.
-      SetWindowTheme(hwnd, L"", L"");
+      SetWindowTheme(hwnd, L" ", L" ");
       RegisterProgressBar(id, hwnd);
       break;
     case ControlKind::WebViewHost:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -280,12 +281,18 @@ TEST_F(Toolkit, AProgressPositionFromAWorkerIsClampedAndReadsBackAtOnce) {
   Inside(window, [&](WindowId self) {
     const WindowId bar = ui.Control(self, kBar);
     ui.SetProgressColours(bar, Rgb(0, 255, 199), Rgb(0, 0, 0));
+    std::atomic<bool> done = false;
     std::thread worker([&] {
       for (int position : {40, 150, -3, 100}) {
         ui.SetProgressPosition(bar, position);
         readBack.push_back(ui.ProgressPosition(bar));
       }
+      done = true;
     });
+    // A worker's request may wait for the bar (Win32 sends it synchronously): the user-interface
+    // thread keeps serving while the worker runs.
+    const auto limit = std::chrono::steady_clock::now() + kWorkerLimit;
+    while (!done && std::chrono::steady_clock::now() < limit) backend->Pass(1);
     worker.join();
     ui.SetProgressPosition(bar, 50);
     // The bar shows its position in its own colours: the left half bar colour, the right half dark.

@@ -122,8 +122,8 @@ class ProtocolClient final : public IInternetProtocolSink, public IInternetBindI
   HRESULT STDMETHODCALLTYPE Switch(PROTOCOLDATA*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE ReportProgress(ULONG, LPCWSTR) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE ReportData(DWORD, ULONG, ULONG) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE ReportResult(HRESULT result, DWORD, LPCWSTR) override {
-    this->result = result;
+  HRESULT STDMETHODCALLTYPE ReportResult(HRESULT reported, DWORD, LPCWSTR) override {
+    result = reported;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD* flags, BINDINFO* info) override {
