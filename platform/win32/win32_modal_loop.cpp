@@ -2,6 +2,7 @@
 // drains, close requests, and window timers.
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/gdi_canvas.h"
 #include "platform/win32/win32_browser_view.h"
@@ -15,8 +16,9 @@ constexpr UINT kMinimumTimerPeriod = USER_TIMER_MINIMUM;
 
 }  // namespace
 
-Win32Ui::Win32Ui(HINSTANCE instance)
+Win32Ui::Win32Ui(HINSTANCE instance, Win32UiOptions options)
     : instance_(instance),
+      options_(std::move(options)),
       uiThread_(GetCurrentThreadId()),
       queue_([this] { PostMessageW(pump_, kDrainMessage, 0, 0); }),
       fonts_(std::make_shared<GdiFonts>()) {

@@ -19,6 +19,7 @@
 
 #include "platform/win32/windows_api.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,12 +33,22 @@
 
 namespace kemlog::platform::win32 {
 
+class BrowserDocument;
+class BrowserView;
 class GdiFonts;
+
+struct Win32UiOptions {
+  // Where the web views reach their documents; empty: the control's own. (Tests stand in for the
+  // document where the control has no HTML engine, as under Wine.)
+  std::function<std::unique_ptr<BrowserDocument>()> browserDocument;
+  // Hears of each web view as it is made, before it loads a page.
+  std::function<void(BrowserView&)> onBrowserView;
+};
 
 class Win32Ui : public Ui {
  public:
   // `instance` is the module whose resources and window classes the toolkit uses.
-  explicit Win32Ui(HINSTANCE instance = GetModuleHandleW(nullptr));
+  explicit Win32Ui(HINSTANCE instance = GetModuleHandleW(nullptr), Win32UiOptions options = {});
   ~Win32Ui() override;
   Win32Ui(const Win32Ui&) = delete;
   Win32Ui& operator=(const Win32Ui&) = delete;
@@ -152,6 +163,7 @@ class Win32Ui : public Ui {
   HFONT FontFor(const Font& font);
 
   HINSTANCE instance_;
+  Win32UiOptions options_;
   DWORD uiThread_;
   common::SharedControls shared_;
   HWND pump_ = nullptr;

@@ -171,7 +171,10 @@ void Win32Ui::CreateControl(const ControlTemplate& c, WindowId dialog) {
       RegisterProgressBar(id, hwnd);
       break;
     case ControlKind::WebViewHost:
-      control->webView = std::make_unique<BrowserView>(hwnd);
+      control->webView = options_.browserDocument
+                             ? std::make_unique<BrowserView>(hwnd, options_.browserDocument())
+                             : std::make_unique<BrowserView>(hwnd);
+      if (options_.onBrowserView) options_.onBrowserView(*control->webView);
       break;
     default:
       break;
