@@ -25,6 +25,8 @@ class DemoStart {
   Machine MachineFor(std::string logFolder, std::vector<std::string> fontFiles);
   // The watch's port name.
   std::string PortName() const { return watch_.Path(); }
+  // The simulated watch itself.
+  sim::DemoWatch& Watch() { return watch_; }
 
  private:
   sim::DemoWatch watch_;

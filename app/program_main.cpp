@@ -84,6 +84,7 @@ int RunProgram(platform::Ui& ui, const ProgramOptions& options, ProgramHooks hoo
       std::fprintf(stderr, "KEM LOG: the simulated watch needs a pseudo-terminal, and none could be opened\n");
       return 1;
     }
+    if (hooks.onDemoWatch) hooks.onDemoWatch(demo.Watch());
     return Run(ui, demo.MachineFor(folder, InstalledFontFiles()), std::move(hooks));
   }
   std::unique_ptr<platform::DeviceList> system = platform::SystemDeviceList();

@@ -2,6 +2,7 @@
 // What every backend's main does after building its toolkit: read the command line, choose the watch
 // (found by its USB identity, at a port the user names, or the simulated one), and run the program.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@
 
 #include "app/application.h"
 #include "viewer/internet_check.h"
+
+namespace kemlog::sim {
+class DemoWatch;
+}
 
 namespace kemlog::app {
 
@@ -33,6 +38,8 @@ struct ProgramHooks {
   viewer::InternetCheck mapServiceReachable;
   // Where the logs go (shipped: the user's log folder).
   std::string logFolder;
+  // Hears of the demo's simulated watch once it is plugged in; it stays for the program's run.
+  std::function<void(sim::DemoWatch&)> onDemoWatch;
 };
 
 // Runs KEM LOG until its main window ends. Returns the process's exit code: 0, or 1 when the

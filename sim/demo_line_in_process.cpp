@@ -29,6 +29,8 @@ bool DemoWatch::Start() {
 
 std::string DemoWatch::Path() const { return line_->started ? kDemoPortName : ""; }
 
+void DemoWatch::WithWatch(const std::function<void(SimulatedWatch&)>& f) { line_->host.WithWatch(f); }
+
 platform::SerialOpener DemoWatch::Opener() {
   Line* line = line_.get();
   return [line](const std::string& name, const platform::SerialSettings& settings) {

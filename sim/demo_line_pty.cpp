@@ -20,6 +20,8 @@ bool DemoWatch::Start() { return line_->host.Start(); }
 
 std::string DemoWatch::Path() const { return line_->host.Path(); }
 
+void DemoWatch::WithWatch(const std::function<void(SimulatedWatch&)>& f) { line_->host.WithWatch(f); }
+
 platform::SerialOpener DemoWatch::Opener() { return platform::OpenSerialPort; }
 
 }  // namespace kemlog::sim

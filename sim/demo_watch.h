@@ -6,6 +6,7 @@
 // port name "DEMO".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class DemoWatch {
   // Opens the watch's port by that name, and every other name as the system does. Valid while the
   // demo lives.
   platform::SerialOpener Opener();
+  // Runs `f` with the watch held still (it is served from a thread of its own), e.g. to look at what
+  // it received.
+  void WithWatch(const std::function<void(SimulatedWatch&)>& f);
 
   struct Line;
 

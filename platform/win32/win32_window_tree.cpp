@@ -20,7 +20,10 @@ namespace {
 DWORD DialogStyle(const DialogTemplate& dialog) {
   if (dialog.style & kChildWindow) return WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   DWORD style = WS_POPUP | WS_CLIPCHILDREN;
-  if (dialog.style & kCaption) style |= WS_CAPTION | WS_SYSMENU;
+  if (dialog.style & kCaption) style |= WS_CAPTION;
+  // A window in the task bar has a window menu (its task-bar button's, and the one the program opens
+  // itself) even without a caption to show its box: the system keeps none for a window without it.
+  if (dialog.style & (kCaption | kSystemMenu | kShowInTaskbar)) style |= WS_SYSMENU;
   return style;
 }
 
