@@ -419,9 +419,12 @@ TEST_F(Win32ProgramFlow, OnTheWatchsComPortEveryOperationWorks) {
     SelectFile(res::kSettingFirmwareSelect, "fw.bin", testing::FirmwareImageBytes(1000));
     driver->Click(SettingPart(res::kSettingFirmwareUpdate));
     EXPECT_EQ(ui->Text(SettingPart(res::kSettingFirmwarePath)), "");
-    // The watch restarted on its new firmware, one version up.
-    driver->Click(SettingPart(res::kSettingShowVersion));
-    EXPECT_EQ(ui->Text(SettingPart(res::kSettingVersionLine)), device::VersionText(10204, 161231));
+    // The watch restarts on its new firmware, one version up; until it answers, the page shows the
+    // zeros of no answer, and the user asks again.
+    EXPECT_TRUE(driver->WaitUntil([&] {
+      driver->Click(SettingPart(res::kSettingShowVersion));
+      return ui->Text(SettingPart(res::kSettingVersionLine)) == device::VersionText(10204, 161231);
+    }, 20000)) << ui->Text(SettingPart(res::kSettingVersionLine));
     driver->Click(Part(res::kMainClose));
   });
   EXPECT_EQ(version, device::VersionText(10203, 161231));

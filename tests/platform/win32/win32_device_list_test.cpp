@@ -17,7 +17,17 @@
 namespace kemlog::platform::win32 {
 namespace {
 
-HWND NoticeWindow() { return FindWindowW(kDeviceNoticeWindowClass, nullptr); }
+// This process's notice window (another program of the same Wine desktop, such as KEM LOG.exe in
+// a flow test that runs meanwhile, may have one too).
+HWND NoticeWindow() {
+  for (HWND window = FindWindowExW(nullptr, nullptr, kDeviceNoticeWindowClass, nullptr); window != nullptr;
+       window = FindWindowExW(nullptr, window, kDeviceNoticeWindowClass, nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) return window;
+  }
+  return nullptr;
+}
 
 // What the system does when a device comes: the notice goes to the window, which calls the handler
 // before SendMessage returns.
