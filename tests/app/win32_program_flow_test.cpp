@@ -388,6 +388,35 @@ TEST_F(Win32ProgramFlow, TheSettingsPageShowsTheVersionUpdatesTheWatchAndTheAbou
   EXPECT_TRUE(aboutShown);
 }
 
+// A second start finds the running window by its class and title and leaves at once, with the
+// running window restored.
+TEST_F(Win32ProgramFlow, ASecondStartLeavesAndRestoresTheRunningWindow) {
+  std::wstring program = platform::win32::Utf16(KEMLOG_PROGRAM_PATH);
+  std::replace(program.begin(), program.end(), L'/', L'\\');
+  program = L"Z:" + program;
+  DWORD exitCode = STILL_ACTIVE;
+  RunDemo([&](CZQN4170_ZEZureDlg& window) {
+    ui->Minimize(window.Window());
+    driver->Settle();
+    ASSERT_TRUE(IsIconic(ui->Hwnd(window.Window())));
+    std::wstring commandLine = L"\"" + program + L"\" --demo";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    EXPECT_TRUE(driver->WaitUntil([&] {
+      return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+    }, 20000)) << "the second start did not leave";
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_TRUE(driver->WaitUntil([&] { return !IsIconic(ui->Hwnd(window.Window())); }));
+    driver->Click(Part(res::kMainClose));
+  });
+  EXPECT_EQ(exitCode, 0u);
+}
+
 // The same program on a real serial port: the Linux build's simulated watch on a pseudo-terminal,
 // which the test run maps to the COM port named in KEMLOG_TEST_WATCH_PORT.
 TEST_F(Win32ProgramFlow, OnTheWatchsComPortEveryOperationWorks) {
