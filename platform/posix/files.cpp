@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <new>
-#include <stdexcept>
 
-#include "platform/common/read_all.h"
+#include "platform/common/whole_files.h"
 #include "platform/paths.h"
 
 namespace kemlog::platform {
@@ -120,45 +118,14 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   }
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t limit) {
-  const File file = OpenFile(path, "rb");
-  if (!file) return std::nullopt;
+std::optional<uint64_t> KnownSizeOfOpenFile(std::FILE* file) {
   struct stat status {};
-  if (::fstat(::fileno(file.get()), &status) != 0) return std::nullopt;
+  if (::fstat(::fileno(file), &status) != 0) return std::nullopt;
   if (S_ISDIR(status.st_mode)) {
     errno = EISDIR;
     return std::nullopt;
   }
-  const uint64_t known = S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
-  if (known > limit) {
-    errno = EFBIG;
-    return std::nullopt;
-  }
-  // A limit beyond what memory can be asked for: the allocation tells.
-  const size_t cap = static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max() - 1));
-  try {
-    std::vector<uint8_t> bytes;
-    if (!ReadAll(file.get(), known > 0 ? known : kReadStep, cap, bytes)) return std::nullopt;
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-  } catch (const std::length_error&) {
-    errno = ENOMEM;
-  }
-  return std::nullopt;
-}
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  File file = OpenFile(path, "wb");
-  if (!file) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  int error = written ? 0 : (errno != 0 ? errno : EIO);
-  if (!CloseFile(std::move(file)) && error == 0) error = errno != 0 ? errno : EIO;
-  if (error == 0) return true;
-  // What was cut short goes; a device or pipe the name leads to stays.
-  if (IsRegularFile(path)) ::unlink(path.c_str());
-  errno = error;
-  return false;
+  return S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
 }  // namespace kemlog::platform

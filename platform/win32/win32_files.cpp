@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <limits>
 #include <new>
-#include <stdexcept>
 
-#include "platform/common/read_all.h"
+#include "platform/common/whole_files.h"
 #include "platform/paths.h"
 #include "platform/win32/utf16.h"
 
@@ -190,49 +188,16 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   }
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t limit) {
-  const File file = OpenFile(path, "rb");
-  if (!file) return std::nullopt;
-  // A disk file tells its size; a device (NUL, a console, a pipe) is read until it ends.
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file.get())));
-  uint64_t known = 0;
-  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size)) {
-      Failed();
-      return std::nullopt;
-    }
-    known = size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
-  }
-  if (known > limit) {
-    errno = EFBIG;
+// A disk file tells its size; a device (NUL, a console, a pipe) is read until it ends.
+std::optional<uint64_t> KnownSizeOfOpenFile(std::FILE* file) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return 0;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle, &size)) {
+    Failed();
     return std::nullopt;
   }
-  // A limit beyond what memory can be asked for: the allocation tells.
-  const size_t cap = static_cast<size_t>(std::min<uint64_t>(limit, std::numeric_limits<size_t>::max() - 1));
-  try {
-    std::vector<uint8_t> bytes;
-    if (!ReadAll(file.get(), known > 0 ? known : kReadStep, cap, bytes)) return std::nullopt;
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-  } catch (const std::length_error&) {
-    errno = ENOMEM;
-  }
-  return std::nullopt;
-}
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  File file = OpenFile(path, "wb");
-  if (!file) return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  int error = written ? 0 : (errno != 0 ? errno : EIO);
-  if (!CloseFile(std::move(file)) && error == 0) error = errno != 0 ? errno : EIO;
-  if (error == 0) return true;
-  // What was cut short goes; a device the name leads to stays.
-  if (IsRegularFile(path)) DeleteFileW(WidePath(path)->c_str());
-  errno = error;
-  return false;
+  return size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
 }
 
 }  // namespace kemlog::platform
