@@ -35,23 +35,10 @@ QFont MakeQFont(const Font& font) {
 }
 
 const QtFonts::Entry& QtFonts::Get(const Font& font) {
-  if (last_ < entries_.size() && entries_[last_].key == font) return entries_[last_];
-  const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == font; });
-  if (found != entries_.end()) {
-    last_ = static_cast<size_t>(found - entries_.begin());
-    return *found;
-  }
-  QFont made = MakeQFont(font);
-  Entry entry{font, made, QFontMetrics(made)};
-  if (entries_.size() < kCapacity) {
-    last_ = entries_.size();
-    entries_.push_back(std::move(entry));
-  } else {
-    last_ = next_;
-    next_ = (next_ + 1) % kCapacity;
-    entries_[last_] = std::move(entry);
-  }
-  return entries_[last_];
+  return cache_.Get(font, [&] {
+    QFont made = MakeQFont(font);
+    return Entry{font, made, QFontMetrics(made)};
+  });
 }
 
 }  // namespace kemlog::platform::qt

@@ -6,9 +6,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <cstddef>
-#include <vector>
 
 #include "platform/canvas.h"
+#include "platform/common/recent_cache.h"
 
 namespace kemlog::platform::qt {
 
@@ -29,16 +29,12 @@ class QtFonts {
   };
   static constexpr size_t kCapacity = 16;
 
-  QtFonts() { entries_.reserve(kCapacity); }
-
   // The entry for `font`, made when missing; valid until the next call.
   const Entry& Get(const Font& font);
-  size_t Count() const { return entries_.size(); }
+  size_t Count() const { return cache_.Count(); }
 
  private:
-  std::vector<Entry> entries_;  // at most kCapacity
-  size_t last_ = 0;             // the entry found last, tried first
-  size_t next_ = 0;             // the entry replaced next once full
+  common::RecentCache<Font, Entry, kCapacity> cache_;
 };
 
 }  // namespace kemlog::platform::qt

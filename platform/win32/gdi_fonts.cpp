@@ -57,7 +57,7 @@ void ToUtf16(std::string_view text, std::wstring& out) {
   out.resize(static_cast<size_t>(std::max(made, 0)));
 }
 
-GdiFonts::GdiFonts() : dc_(CreateCompatibleDC(nullptr)) { entries_.reserve(kCapacity); }
+GdiFonts::GdiFonts() : dc_(CreateCompatibleDC(nullptr)) {}
 
 bool GdiFonts::Installed(const std::string& face) {
   if (face.empty()) return false;
@@ -95,25 +95,10 @@ GdiFonts::Held GdiFonts::Make(const Font& font) {
 }
 
 const GdiFonts::Held& GdiFonts::Hold(const Font& font) {
-  if (last_ < entries_.size() && entries_[last_].key == font) return entries_[last_].font;
-  auto matches = [&](const Entry& e) { return e.key == font; };
-  const auto found = std::find_if(entries_.begin(), entries_.end(), matches);
-  if (found != entries_.end()) {
-    last_ = static_cast<size_t>(found - entries_.begin());
-    return found->font;
-  }
-  const auto kept = std::find_if(kept_.begin(), kept_.end(), matches);
+  if (const Held* cached = cache_.Find(font)) return *cached;
+  const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const Entry& e) { return e.key == font; });
   if (kept != kept_.end()) return kept->font;  // not made twice
-  Entry entry{font, Make(font)};
-  if (entries_.size() < kCapacity) {
-    last_ = entries_.size();
-    entries_.push_back(std::move(entry));
-  } else {
-    last_ = next_;
-    next_ = (next_ + 1) % kCapacity;
-    entries_[last_] = std::move(entry);
-  }
-  return entries_[last_].font;
+  return cache_.Add(font, Make(font));
 }
 
 HFONT GdiFonts::Get(const Font& font) {

@@ -16,6 +16,7 @@
 #include "platform/win32/windows_api.h"
 // After it.
 #include "platform/canvas.h"
+#include "platform/common/recent_cache.h"
 #include "platform/win32/gdi_handles.h"
 
 namespace kemlog::platform::win32 {
@@ -66,7 +67,7 @@ class GdiFonts {
   HFONT Get(const Font& font);
 
   // Fonts in the cache proper, and fonts kept for good by Get.
-  size_t Count() const { return entries_.size(); }
+  size_t Count() const { return cache_.Count(); }
   size_t Kept() const { return kept_.size(); }
 
   // True when a font family of this name is installed; answers are kept.
@@ -83,11 +84,9 @@ class GdiFonts {
     std::string name;
     bool installed;
   };
-  OwnedDc dc_;                  // measures fonts and asks for faces
-  std::vector<Entry> entries_;  // at most kCapacity
-  std::vector<Entry> kept_;     // never pushed out
-  size_t last_ = 0;             // the entry found last, tried first
-  size_t next_ = 0;             // the entry replaced next once full
+  OwnedDc dc_;  // measures fonts and asks for faces
+  common::RecentCache<Font, Held, kCapacity> cache_;
+  std::vector<Entry> kept_;  // never pushed out
   std::vector<Face> faces_;
   std::wstring wide_;
 };

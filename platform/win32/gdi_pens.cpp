@@ -47,23 +47,7 @@ OwnedPen MakeGdiPen(const Pen& pen, PenJoin join) {
 
 const GdiPens::Held& GdiPens::Get(const Pen& pen, PenJoin join) {
   const Pen key = Normalised(pen);
-  auto matches = [&](const Entry& e) { return e.key == key && e.join == join; };
-  if (last_ < entries_.size() && matches(entries_[last_])) return entries_[last_].pen;
-  const auto found = std::find_if(entries_.begin(), entries_.end(), matches);
-  if (found != entries_.end()) {
-    last_ = static_cast<size_t>(found - entries_.begin());
-    return found->pen;
-  }
-  Entry entry{key, join, std::make_shared<const OwnedPen>(MakeGdiPen(key, join))};
-  if (entries_.size() < kCapacity) {
-    last_ = entries_.size();
-    entries_.push_back(std::move(entry));
-  } else {
-    last_ = next_;
-    next_ = (next_ + 1) % kCapacity;
-    entries_[last_] = std::move(entry);
-  }
-  return entries_[last_].pen;
+  return cache_.Get({key, join}, [&] { return std::make_shared<const OwnedPen>(MakeGdiPen(key, join)); });
 }
 
 }  // namespace kemlog::platform::win32

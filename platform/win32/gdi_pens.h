@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // First, so that no DrawText macro renames the canvas's method (see windows_api.h).
 #include "platform/win32/windows_api.h"
 // After it.
 #include "platform/canvas.h"
+#include "platform/common/recent_cache.h"
 #include "platform/win32/gdi_handles.h"
 
 namespace kemlog::platform::win32 {
@@ -42,21 +44,12 @@ class GdiPens {
   using Held = std::shared_ptr<const OwnedPen>;
   static constexpr size_t kCapacity = 8;
 
-  GdiPens() { entries_.reserve(kCapacity); }
-
   // The pen for the description, made when missing; the reference is valid until the next call.
   const Held& Get(const Pen& pen, PenJoin join);
-  size_t Count() const { return entries_.size(); }
+  size_t Count() const { return cache_.Count(); }
 
  private:
-  struct Entry {
-    Pen key;
-    PenJoin join;
-    Held pen;
-  };
-  std::vector<Entry> entries_;  // at most kCapacity
-  size_t last_ = 0;             // the entry found last, tried first
-  size_t next_ = 0;             // the entry replaced next once full
+  common::RecentCache<std::pair<Pen, PenJoin>, Held, kCapacity> cache_;
 };
 
 }  // namespace kemlog::platform::win32
