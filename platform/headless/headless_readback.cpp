@@ -7,16 +7,12 @@ namespace kemlog::platform::headless {
 
 WindowId HeadlessUi::FindDialog(int templateId) const {
   std::lock_guard lock(mutex_);
-  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->second->dialog && it->second->templateId == templateId) return WindowId{it->first};
-  }
-  return {};
+  return nodes_.FindDialog(templateId);
 }
 
 int HeadlessUi::TemplateId(WindowId dialog) const {
   std::lock_guard lock(mutex_);
-  const Node* node = Find(dialog);
-  return node != nullptr && node->dialog ? node->templateId : 0;
+  return nodes_.TemplateId(dialog);
 }
 
 PictureIds HeadlessUi::Pictures(WindowId control) const {

@@ -34,6 +34,7 @@
 
 #include "platform/common/shared_controls.h"
 #include "platform/common/ui_queue.h"
+#include "platform/common/window_nodes.h"
 #include "platform/headless/recording_canvas.h"
 #include "platform/headless/recording_webview.h"
 #include "platform/headless/virtual_clock.h"
@@ -244,7 +245,7 @@ class HeadlessUi : public Ui {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::map<uint32_t, std::unique_ptr<Node>> nodes_;
+  common::WindowNodes<Node> nodes_;
   common::SharedControls shared_;
   common::UiQueue queue_{[this] { WakeLoop(); }};
   std::deque<uint32_t> paints_;

@@ -16,15 +16,9 @@ void HeadlessUi::CheckThread() const {
   if (std::this_thread::get_id() != uiThread_) offThreadCalls_.fetch_add(1);
 }
 
-HeadlessUi::Node* HeadlessUi::Find(WindowId window) {
-  auto it = nodes_.find(window.value);
-  return it == nodes_.end() ? nullptr : it->second.get();
-}
+HeadlessUi::Node* HeadlessUi::Find(WindowId window) { return nodes_.Find(window); }
 
-const HeadlessUi::Node* HeadlessUi::Find(WindowId window) const {
-  auto it = nodes_.find(window.value);
-  return it == nodes_.end() ? nullptr : it->second.get();
-}
+const HeadlessUi::Node* HeadlessUi::Find(WindowId window) const { return nodes_.Find(window); }
 
 // The window's client origin in screen coordinates.
 Point HeadlessUi::OriginLocked(WindowId window) const {
@@ -128,13 +122,7 @@ void HeadlessUi::DestroyTree(WindowId window) {
 
 WindowId HeadlessUi::Control(WindowId dialog, ControlId control) const {
   std::lock_guard lock(mutex_);
-  const Node* node = Find(dialog);
-  if (node == nullptr) return {};
-  for (WindowId child : node->children) {
-    const Node* c = Find(child);
-    if (c != nullptr && !c->dialog && c->controlId == control) return child;
-  }
-  return {};
+  return nodes_.Control(dialog, control);
 }
 
 bool HeadlessUi::Move(WindowId window, const Rect& rect, bool repaint) {

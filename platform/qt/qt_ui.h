@@ -26,6 +26,7 @@
 
 #include "platform/common/shared_controls.h"
 #include "platform/common/ui_queue.h"
+#include "platform/common/window_nodes.h"
 #include "platform/ui.h"
 
 #include <QRect>
@@ -165,7 +166,7 @@ class QtUi : public Ui {
   common::SharedControls shared_;
   std::unique_ptr<Pump> pump_;
   common::UiQueue queue_;
-  std::map<uint32_t, std::unique_ptr<Node>> nodes_;
+  common::WindowNodes<Node> nodes_;
   std::vector<WindowId> modalStack_;
   // Timers belong to the pump; one that is killed goes later, as it may be firing.
   std::map<std::pair<uint32_t, int>, QTimer*> timers_;

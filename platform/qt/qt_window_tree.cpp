@@ -64,15 +64,9 @@ QtUi::~QtUi() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QtUi::Node* QtUi::Find(WindowId window) {
-  auto it = nodes_.find(window.value);
-  return it == nodes_.end() ? nullptr : it->second.get();
-}
+QtUi::Node* QtUi::Find(WindowId window) { return nodes_.Find(window); }
 
-const QtUi::Node* QtUi::Find(WindowId window) const {
-  auto it = nodes_.find(window.value);
-  return it == nodes_.end() ? nullptr : it->second.get();
-}
+const QtUi::Node* QtUi::Find(WindowId window) const { return nodes_.Find(window); }
 
 QWidget* QtUi::Widget(WindowId window) const {
   const Node* node = Find(window);
@@ -86,17 +80,9 @@ WindowId QtUi::WindowOf(const QWidget* widget) const {
   return {};
 }
 
-WindowId QtUi::FindDialog(int templateId) const {
-  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->second->dialog && it->second->templateId == templateId) return WindowId{it->first};
-  }
-  return {};
-}
+WindowId QtUi::FindDialog(int templateId) const { return nodes_.FindDialog(templateId); }
 
-int QtUi::TemplateId(WindowId dialog) const {
-  const Node* node = Find(dialog);
-  return node != nullptr && node->dialog ? node->templateId : 0;
-}
+int QtUi::TemplateId(WindowId dialog) const { return nodes_.TemplateId(dialog); }
 
 // --- Creation ----------------------------------------------------------------------------------------
 
@@ -237,15 +223,7 @@ void QtUi::DestroyTree(WindowId window) {
 
 // --- Any window or control ---------------------------------------------------------------------------
 
-WindowId QtUi::Control(WindowId dialog, ControlId control) const {
-  const Node* node = Find(dialog);
-  if (node == nullptr) return {};
-  for (WindowId child : node->children) {
-    const Node* c = Find(child);
-    if (c != nullptr && !c->dialog && c->controlId == control) return child;
-  }
-  return {};
-}
+WindowId QtUi::Control(WindowId dialog, ControlId control) const { return nodes_.Control(dialog, control); }
 
 bool QtUi::Move(WindowId window, const Rect& rect, bool repaint) {
   Node* node = Find(window);

@@ -29,6 +29,7 @@
 
 #include "platform/common/shared_controls.h"
 #include "platform/common/ui_queue.h"
+#include "platform/common/window_nodes.h"
 #include "platform/ui.h"
 
 namespace kemlog::platform::win32 {
@@ -168,7 +169,7 @@ class Win32Ui : public Ui {
   common::SharedControls shared_;
   HWND pump_ = nullptr;
   common::UiQueue queue_;
-  std::map<uint32_t, std::unique_ptr<Node>> nodes_;
+  common::WindowNodes<Node> nodes_;
   std::vector<WindowId> modalStack_;
   std::shared_ptr<GdiFonts> fonts_;
   WindowId capture_;

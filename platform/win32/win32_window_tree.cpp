@@ -74,15 +74,9 @@ Point ScreenCentreFor(Size size) {
 
 }  // namespace
 
-Win32Ui::Node* Win32Ui::Find(WindowId window) {
-  auto it = nodes_.find(window.value);
-  return it == nodes_.end() ? nullptr : it->second.get();
-}
+Win32Ui::Node* Win32Ui::Find(WindowId window) { return nodes_.Find(window); }
 
-const Win32Ui::Node* Win32Ui::Find(WindowId window) const {
-  auto it = nodes_.find(window.value);
-  return it == nodes_.end() ? nullptr : it->second.get();
-}
+const Win32Ui::Node* Win32Ui::Find(WindowId window) const { return nodes_.Find(window); }
 
 HWND Win32Ui::Hwnd(WindowId window) const {
   const Node* node = Find(window);
@@ -96,17 +90,9 @@ WindowId Win32Ui::WindowOf(HWND hwnd) const {
   return {};
 }
 
-WindowId Win32Ui::FindDialog(int templateId) const {
-  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-    if (it->second->dialog && it->second->templateId == templateId) return WindowId{it->first};
-  }
-  return {};
-}
+WindowId Win32Ui::FindDialog(int templateId) const { return nodes_.FindDialog(templateId); }
 
-int Win32Ui::TemplateId(WindowId dialog) const {
-  const Node* node = Find(dialog);
-  return node != nullptr && node->dialog ? node->templateId : 0;
-}
+int Win32Ui::TemplateId(WindowId dialog) const { return nodes_.TemplateId(dialog); }
 
 // --- Creation ----------------------------------------------------------------------------------------
 
@@ -231,15 +217,7 @@ void Win32Ui::DestroyTree(WindowId window) {
 
 // --- Any window or control ---------------------------------------------------------------------------
 
-WindowId Win32Ui::Control(WindowId dialog, ControlId control) const {
-  const Node* node = Find(dialog);
-  if (node == nullptr) return {};
-  for (WindowId child : node->children) {
-    const Node* c = Find(child);
-    if (c != nullptr && !c->dialog && c->controlId == control) return child;
-  }
-  return {};
-}
+WindowId Win32Ui::Control(WindowId dialog, ControlId control) const { return nodes_.Control(dialog, control); }
 
 bool Win32Ui::Move(WindowId window, const Rect& rect, bool repaint) {
   Node* node = Find(window);

@@ -1,0 +1,52 @@
+#pragma once
+// The windows a toolkit backend has made, by id, and the lookups every backend makes the same way.
+// `Node` is the backend's own record of a window; it has at least `children` (ids), `dialog`,
+// `controlId` and `templateId`.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "platform/ui_types.h"
+
+namespace kemlog::platform::common {
+
+template <class Node>
+class WindowNodes : public std::map<uint32_t, std::unique_ptr<Node>> {
+ public:
+  Node* Find(WindowId window) {
+    const auto it = this->find(window.value);
+    return it == this->end() ? nullptr : it->second.get();
+  }
+  const Node* Find(WindowId window) const {
+    const auto it = this->find(window.value);
+    return it == this->end() ? nullptr : it->second.get();
+  }
+
+  // The control of that id among the dialog's own controls (not inside its child dialogs).
+  WindowId Control(WindowId dialog, ControlId control) const {
+    const Node* node = Find(dialog);
+    if (node == nullptr) return {};
+    for (WindowId child : node->children) {
+      const Node* c = Find(child);
+      if (c != nullptr && !c->dialog && c->controlId == control) return child;
+    }
+    return {};
+  }
+
+  // The newest live dialog made from the template.
+  WindowId FindDialog(int templateId) const {
+    for (auto it = this->rbegin(); it != this->rend(); ++it) {
+      if (it->second->dialog && it->second->templateId == templateId) return WindowId{it->first};
+    }
+    return {};
+  }
+
+  // 0 when not a dialog.
+  int TemplateId(WindowId dialog) const {
+    const Node* node = Find(dialog);
+    return node != nullptr && node->dialog ? node->templateId : 0;
+  }
+};
+
+}  // namespace kemlog::platform::common
