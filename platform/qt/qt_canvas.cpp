@@ -172,11 +172,15 @@ void QtCanvas::DrawWide(std::span<const Point> points, const Pen& pen, bool clos
   // corner joined. Slow for thousands of points, which only solid pens draw.
   points_.clear();
   for (const Point& p : points) points_.emplace_back(p.x, p.y);
-  painter_->setPen(WidePen(pen));
   painter_->setBrush(Qt::NoBrush);
   if (closed) {
+    // A rectangle's corners are mitred, square as GDI's: a round join leaves their outer pixels out.
+    QPen mitred = WidePen(pen);
+    mitred.setJoinStyle(Qt::MiterJoin);
+    painter_->setPen(mitred);
     painter_->drawPolygon(points_.data(), static_cast<int>(points_.size()));
   } else {
+    painter_->setPen(WidePen(pen));
     painter_->drawPolyline(points_.data(), static_cast<int>(points_.size()));
   }
 }

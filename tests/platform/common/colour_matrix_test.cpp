@@ -7,20 +7,13 @@
 #include <vector>
 
 #include "platform/headless/pixel_raster.h"
+#include "tests/platform/canvas/canvas_cases.h"
 
 namespace kemlog::platform {
 namespace {
 
 using Pixel = std::array<uint8_t, 4>;
-
-ColourMatrix Brightening() {
-  ColourMatrix m = ColourMatrix::Identity();
-  for (int i = 0; i < 3; ++i) {
-    m.m[i][i] = 1.05f;
-    m.m[4][i] = 0.05f;
-  }
-  return m;
-}
+using kemlog::testing::Brightening;
 
 ColourMatrix SwapRedBlueHalveAlpha() {
   ColourMatrix m{};

@@ -7,27 +7,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QStringList>
-#include <limits>
+
+#include "tests/platform/canvas/canvas_cases.h"
 
 namespace kemlog::platform::qt {
 namespace {
 
 TEST(QtFonts, TenthsOfAPointBecomePixelsAt96Dpi) {
-  struct Case {
-    int tenths, pixels;
-  };
-  const Case cases[] = {{80, 11},
-                        {90, 12},
-                        {100, 13},
-                        {120, 16},
-                        {75, 10},
-                        {1, 1},
-                        {0, 1},
-                        {-40, 1},
-                        {7500, 1000},
-                        {std::numeric_limits<int>::max(), kMaxFontPixels},
-                        {std::numeric_limits<int>::min(), 1}};
-  for (const Case& c : cases) {
+  for (const kemlog::testing::FontSizeCase& c : kemlog::testing::FontSizeCases(kMaxFontPixels)) {
     EXPECT_EQ(FontPixelSize(c.tenths), c.pixels) << c.tenths;
     EXPECT_EQ(MakeQFont(Font{"", c.tenths}).pixelSize(), c.pixels) << c.tenths;
   }

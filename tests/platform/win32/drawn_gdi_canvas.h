@@ -1,26 +1,30 @@
 #pragma once
 // A GDI canvas of either kind over opaque black, and its pixels read back: an off-screen surface, or a
-// canvas painting a "window" whose paint DC is a memory DC over pixels the test owns.
+// canvas painting a "window" whose paint DC is a memory DC over pixels the test owns. The canvas suite
+// draws on these, and so do the tests of what only the GDI canvas does.
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/win32/gdi_canvas.h"
+#include "tests/platform/canvas/canvas_backend.h"
+#include "tests/platform/canvas/canvas_pixels.h"
 
 namespace kemlog::platform::win32 {
 
-enum class Kind { Surface, Window };
-
-inline std::string KindTestName(const ::testing::TestParamInfo<Kind>& info) {
-  return info.param == Kind::Surface ? "Surface" : "Window";
-}
+using Kind = kemlog::testing::CanvasKind;
+using kemlog::testing::At;
+using kemlog::testing::Ink;
+using kemlog::testing::InkOf;
+using kemlog::testing::KindTestName;
+using kemlog::testing::Map;
+using kemlog::testing::Opaque;
+using kemlog::testing::Px;
+using kemlog::testing::Rows;
+using kemlog::testing::SetIn;
+using kemlog::testing::Show;
+using kemlog::testing::WhiteOnBlack;
 
 // A DC over black 32-bit top-down pixels, made and read with plain GDI, standing in for the DC a
 // window's paint hands over.
@@ -71,9 +75,9 @@ class TestDc {
   uint8_t* bits_ = nullptr;
 };
 
-class DrawnCanvas {
+class DrawnGdiCanvas {
  public:
-  DrawnCanvas(Kind kind, int width, int height) {
+  DrawnGdiCanvas(Kind kind, int width, int height) {
     if (kind == Kind::Surface) {
       surface_ = GdiCanvas::MakeSurface(width, height);
       canvas_ = surface_.get();
@@ -103,67 +107,5 @@ class DrawnCanvas {
   std::unique_ptr<GdiCanvas> surface_;
   GdiCanvas* canvas_ = nullptr;
 };
-
-struct Px {
-  int r = 0, g = 0, b = 0, a = 0;
-  friend bool operator==(const Px&, const Px&) = default;
-};
-
-inline Px At(const Picture& picture, int x, int y) {
-  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
-  return {picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], picture.rgba[i + 3]};
-}
-
-inline Px Opaque(Colour colour) {
-  return {static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-          static_cast<int>((colour >> 16) & 0xFF), 255};
-}
-
-inline std::string Show(Px p) {
-  return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b) + " " + std::to_string(p.a);
-}
-
-inline std::string Show(const Rect& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
-}
-
-// The picture as rows of characters: each opaque pixel of a colour in `legend` as its character,
-// any other pixel as '?'.
-inline std::vector<std::string> Map(const Picture& picture, std::initializer_list<std::pair<char, Colour>> legend) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < picture.height; ++y) {
-    std::string row;
-    for (int x = 0; x < picture.width; ++x) {
-      char c = '?';
-      for (const auto& [symbol, colour] : legend) {
-        if (At(picture, x, y) == Opaque(colour)) c = symbol;
-      }
-      row += c;
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// The pixels that differ from `ground`: how many, and the smallest rectangle holding them.
-struct Ink {
-  int count = 0;
-  Rect box{};
-};
-
-inline Ink InkOf(const Picture& picture, Colour ground) {
-  Ink ink;
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      if (At(picture, x, y) == Opaque(ground)) continue;
-      ink.box = ink.count == 0 ? Rect{x, y, x + 1, y + 1}
-                               : Rect{std::min(ink.box.left, x), std::min(ink.box.top, y),
-                                      std::max(ink.box.right, x + 1), std::max(ink.box.bottom, y + 1)};
-      ++ink.count;
-    }
-  }
-  return ink;
-}
 
 }  // namespace kemlog::platform::win32

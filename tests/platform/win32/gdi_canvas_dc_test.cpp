@@ -112,7 +112,7 @@ TEST_P(GdiCanvasSelection, PensAndFontsAreSelectedAgainAfterAClipIsPopped) {
   // After a pop the DC has the objects of before the push selected again; the canvas must not
   // believe the ones it selected inside are still there.
   constexpr Colour kRed = Rgb(255, 0, 0);
-  DrawnCanvas drawn(GetParam(), 80, 40);
+  DrawnGdiCanvas drawn(GetParam(), 80, 40);
   Canvas& canvas = drawn.Canvas();
   const Font big{"", 200, true};
   canvas.DrawLine({0, 2}, {30, 2}, {PenStyle::Solid, 1, kWhite});  // the DC's own pen
@@ -136,7 +136,7 @@ TEST_P(GdiCanvasSelection, PensAndFontsAreSelectedAgainAfterAClipIsPopped) {
 }
 
 TEST_P(GdiCanvasSelection, ObjectsPushedOutOfTheCachesLiveOnWhileASavedStateNamesThem) {
-  DrawnCanvas drawn(GetParam(), 40, 40);
+  DrawnGdiCanvas drawn(GetParam(), 40, 40);
   GdiCanvas& canvas = drawn.Canvas();
   const HDC dc = canvas.Dc();
   canvas.DrawLine({0, 1}, {40, 1}, {PenStyle::Solid, 2, Rgb(9, 9, 9)});

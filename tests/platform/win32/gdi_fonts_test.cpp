@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
+
+#include "tests/platform/canvas/canvas_cases.h"
 
 namespace kemlog::platform::win32 {
 namespace {
@@ -21,22 +22,8 @@ LOGFONTW Described(HFONT font) {
 std::wstring FaceOf(HFONT font) { return Described(font).lfFaceName; }
 
 TEST(GdiFonts, TenthsOfAPointBecomePixelsAt96Dpi) {
-  struct Case {
-    int tenths, pixels;
-  };
-  const Case cases[] = {{80, 11},
-                        {90, 12},
-                        {100, 13},
-                        {120, 16},
-                        {75, 10},
-                        {1, 1},
-                        {0, 1},
-                        {-40, 1},
-                        {7500, 1000},
-                        {std::numeric_limits<int>::max(), kMaxFontPixels},
-                        {std::numeric_limits<int>::min(), 1}};
   GdiFonts fonts;
-  for (const Case& c : cases) {
+  for (const kemlog::testing::FontSizeCase& c : kemlog::testing::FontSizeCases(kMaxFontPixels)) {
     EXPECT_EQ(FontPixelHeight(c.tenths), c.pixels) << c.tenths;
     // The character height, without the line's leading: a negative height.
     EXPECT_EQ(Described(fonts.Get(Font{"", c.tenths})).lfHeight, -c.pixels) << c.tenths;

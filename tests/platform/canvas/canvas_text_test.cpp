@@ -1,15 +1,15 @@
-// Text on the GDI canvas: where its ink lies (tolerant, since faces differ), Japanese glyphs, vertical
-// text, and measuring.
+// Text on both kinds of canvas of a backend: where its ink lies (tolerant, since faces differ), the
+// background between glyphs, Japanese glyphs, vertical text, and measuring.
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/win32/drawn_gdi_canvas.h"
+#include "tests/platform/canvas/canvas_backend.h"
+#include "tests/platform/canvas/canvas_pixels.h"
 
-namespace kemlog::platform::win32 {
+namespace kemlog::testing {
 namespace {
 
-constexpr Colour kBlack = Rgb(0, 0, 0);
-constexpr Colour kWhite = Rgb(255, 255, 255);
+using namespace kemlog::platform;
 
 Font Vertical(Font font) {
   font.vertical = true;
@@ -23,9 +23,9 @@ Rect Grown(const Rect& box, int margin) {
 
 bool Inside(const Rect& inner, const Rect& outer) { return Intersect(inner, outer) == inner; }
 
-class GdiCanvasText : public ::testing::TestWithParam<Kind> {};
+using CanvasText = CanvasTest;
 
-TEST_P(GdiCanvasText, InkLiesInsideTheExtentBelowAndRightOfThePoint) {
+TEST_P(CanvasText, InkLiesInsideTheExtentBelowAndRightOfThePoint) {
   struct Case {
     const char* text;
     Font font;
@@ -38,11 +38,11 @@ TEST_P(GdiCanvasText, InkLiesInsideTheExtentBelowAndRightOfThePoint) {
       {"距離 3.2 km", Font{"Microsoft Sans Serif", 120, false, true, true}, 80},
   };
   for (const Case& c : cases) {
-    DrawnCanvas drawn(GetParam(), 240, 60);
+    auto drawn = Drawn(240, 60);
     const Point at{10, 12};
-    const Size extent = drawn.Canvas().TextExtent(c.text, c.font);
-    drawn.Canvas().DrawText(at, c.text, c.font, kWhite);
-    const Ink ink = InkOf(drawn.Pixels(), kBlack);
+    const Size extent = drawn->Canvas().TextExtent(c.text, c.font);
+    drawn->Canvas().DrawText(at, c.text, c.font, kWhite);
+    const Ink ink = InkOf(drawn->Pixels(), kBlack);
     const Rect box{at.x, at.y, at.x + extent.cx, at.y + extent.cy};
     EXPECT_GE(ink.count, c.minimumInk) << c.text;
     EXPECT_TRUE(Inside(ink.box, Grown(box, 1))) << c.text << ": ink " << Show(ink.box) << ", box " << Show(box);
@@ -50,14 +50,14 @@ TEST_P(GdiCanvasText, InkLiesInsideTheExtentBelowAndRightOfThePoint) {
   }
 }
 
-TEST_P(GdiCanvasText, TheBackgroundShowsBetweenTheGlyphs) {
+TEST_P(CanvasText, TheBackgroundShowsBetweenTheGlyphs) {
   constexpr Colour kGround = Rgb(0, 0, 200);
-  DrawnCanvas drawn(GetParam(), 80, 30);
-  drawn.Canvas().FillRect({0, 0, 80, 30}, kGround);
+  auto drawn = Drawn(80, 30);
+  drawn->Canvas().FillRect({0, 0, 80, 30}, kGround);
   const Font font{"", 140};
-  const Size extent = drawn.Canvas().TextExtent("i . i", font);
-  drawn.Canvas().DrawText({5, 5}, "i . i", font, kWhite);
-  const Picture pixels = drawn.Pixels();
+  const Size extent = drawn->Canvas().TextExtent("i . i", font);
+  drawn->Canvas().DrawText({5, 5}, "i . i", font, kWhite);
+  const Picture pixels = drawn->Pixels();
   int ground = 0, white = 0;
   for (int y = 5; y < 5 + extent.cy; ++y) {
     for (int x = 5; x < 5 + extent.cx; ++x) {
@@ -70,11 +70,11 @@ TEST_P(GdiCanvasText, TheBackgroundShowsBetweenTheGlyphs) {
 }
 
 // The ink of one text drawn alone, as rows.
-std::vector<std::string> Glyphs(Kind kind, const char* text, const Font& font) {
-  DrawnCanvas drawn(kind, 40, 30);
-  drawn.Canvas().DrawText({5, 5}, text, font, kWhite);
-  std::vector<std::string> rows;
-  const Picture pixels = drawn.Pixels();
+Rows Glyphs(CanvasKind kind, const char* text, const Font& font) {
+  auto drawn = Backend().Make(kind, 40, 30);
+  drawn->Canvas().DrawText({5, 5}, text, font, kWhite);
+  Rows rows;
+  const Picture pixels = drawn->Pixels();
   for (int y = 0; y < pixels.height; ++y) {
     std::string row;
     for (int x = 0; x < pixels.width; ++x) row += At(pixels, x, y).r > 100 ? '#' : '.';
@@ -83,31 +83,30 @@ std::vector<std::string> Glyphs(Kind kind, const char* text, const Font& font) {
   return rows;
 }
 
-TEST_P(GdiCanvasText, JapaneseIsDrawnWithRealGlyphs) {
+TEST_P(CanvasText, JapaneseIsDrawnWithRealGlyphs) {
   // A face that is not installed, and the Japanese face the program names.
   for (const Font& font : {Font{"Rounded M+ 1c-2c3 regular", 100}, Font{"MS UI Gothic", 100}}) {
     // Missing glyphs would all be the same box or nothing; real ones differ from each other and are
     // full width (about one em, 13 pixels at 10 points).
-    const auto sun = Glyphs(GetParam(), "日", font);
-    const auto book = Glyphs(GetParam(), "本", font);
-    const auto word = Glyphs(GetParam(), "語", font);
+    const Rows sun = Glyphs(GetParam(), "日", font);
+    const Rows book = Glyphs(GetParam(), "本", font);
+    const Rows word = Glyphs(GetParam(), "語", font);
     EXPECT_NE(sun, book) << font.face;
     EXPECT_NE(book, word) << font.face;
     EXPECT_NE(sun, word) << font.face;
-    DrawnCanvas drawn(GetParam(), 1, 1);
-    EXPECT_GE(drawn.Canvas().TextExtent("日本語", font).cx, 3 * 12) << font.face;
+    EXPECT_GE(Drawn(1, 1)->Canvas().TextExtent("日本語", font).cx, 3 * 12) << font.face;
   }
 }
 
-TEST_P(GdiCanvasText, VerticalTextRunsUpwardsToTheRightOfThePoint) {
+TEST_P(CanvasText, VerticalTextRunsUpwardsToTheRightOfThePoint) {
   const Font font = Vertical(Font{"", 120});
   const char* text = "Hello HELLO";
-  DrawnCanvas drawn(GetParam(), 60, 160);
+  auto drawn = Drawn(60, 160);
   const Point at{20, 130};
-  const Size extent = drawn.Canvas().TextExtent(text, font);
-  EXPECT_EQ(extent, drawn.Canvas().TextExtent(text, Font{"", 120}));  // measured as if unrotated
-  drawn.Canvas().DrawText(at, text, font, kWhite);
-  const Ink ink = InkOf(drawn.Pixels(), kBlack);
+  const Size extent = drawn->Canvas().TextExtent(text, font);
+  EXPECT_EQ(extent, drawn->Canvas().TextExtent(text, Font{"", 120}));  // measured as if unrotated
+  drawn->Canvas().DrawText(at, text, font, kWhite);
+  const Ink ink = InkOf(drawn->Pixels(), kBlack);
   const Rect turned{at.x, at.y - extent.cx, at.x + extent.cy, at.y};
   EXPECT_GE(ink.count, 40);
   EXPECT_TRUE(Inside(ink.box, Grown(turned, 1))) << "ink " << Show(ink.box) << ", box " << Show(turned);
@@ -115,16 +114,16 @@ TEST_P(GdiCanvasText, VerticalTextRunsUpwardsToTheRightOfThePoint) {
   EXPECT_LT(ink.box.Width(), ink.box.Height());
 }
 
-TEST_P(GdiCanvasText, VerticalTextIsTheHorizontalTextTurned) {
+TEST_P(CanvasText, VerticalTextIsTheHorizontalTextTurned) {
   // "L" drawn both ways: turned counter-clockwise, its stem (at the start of the text) lies along the
   // bottom of the turned box and its foot (the bottom of the glyph) along the box's right side.
   const Font font{"", 240, true};
-  DrawnCanvas flat(GetParam(), 80, 80);
-  flat.Canvas().DrawText({10, 10}, "L", font, kWhite);
-  DrawnCanvas turned(GetParam(), 80, 80);
-  turned.Canvas().DrawText({10, 70}, "L", Vertical(font), kWhite);
-  const Ink flatInk = InkOf(flat.Pixels(), kBlack);
-  const Ink turnedInk = InkOf(turned.Pixels(), kBlack);
+  auto flat = Drawn(80, 80);
+  flat->Canvas().DrawText({10, 10}, "L", font, kWhite);
+  auto turned = Drawn(80, 80);
+  turned->Canvas().DrawText({10, 70}, "L", Vertical(font), kWhite);
+  const Ink flatInk = InkOf(flat->Pixels(), kBlack);
+  const Ink turnedInk = InkOf(turned->Pixels(), kBlack);
   ASSERT_GT(flatInk.count, 20);
   // The same glyph: about as much ink, its sides swapped.
   EXPECT_NEAR(turnedInk.count, flatInk.count, flatInk.count / 5);
@@ -133,7 +132,7 @@ TEST_P(GdiCanvasText, VerticalTextIsTheHorizontalTextTurned) {
   // Turning (x, y) about (10, 10) to (10, 70): x - 10 along becomes up, y - 10 across becomes right.
   EXPECT_NEAR(turnedInk.box.left - 10, flatInk.box.top - 10, 2);
   EXPECT_NEAR(70 - turnedInk.box.bottom, flatInk.box.left - 10, 2);
-  const Picture pixels = turned.Pixels();
+  const Picture pixels = turned->Pixels();
   int foot = 0, top = 0;  // ink in the box's right column and top row
   for (int y = turnedInk.box.top; y < turnedInk.box.bottom; ++y) foot += At(pixels, turnedInk.box.right - 1, y).r > 100;
   for (int x = turnedInk.box.left; x < turnedInk.box.right; ++x) top += At(pixels, x, turnedInk.box.top).r > 100;
@@ -141,9 +140,9 @@ TEST_P(GdiCanvasText, VerticalTextIsTheHorizontalTextTurned) {
   EXPECT_LT(top, turnedInk.box.Width() / 2) << "only the end of the foot reaches the top";
 }
 
-TEST_P(GdiCanvasText, TheExtentGrowsWithTheTextAndTheFontSize) {
-  DrawnCanvas drawn(GetParam(), 1, 1);
-  Canvas& canvas = drawn.Canvas();
+TEST_P(CanvasText, TheExtentGrowsWithTheTextAndTheFontSize) {
+  auto drawn = Drawn(1, 1);
+  Canvas& canvas = drawn->Canvas();
   const Font font{"", 100};
   const Size none = canvas.TextExtent("", font);
   EXPECT_EQ(none.cx, 0);
@@ -162,11 +161,12 @@ TEST_P(GdiCanvasText, TheExtentGrowsWithTheTextAndTheFontSize) {
     EXPECT_GT(size.cy, previous.cy) << tenths;
     previous = size;
   }
-  // Bold text is wider; the height is the font's line.
+  // Bold text is wider.
   EXPECT_GT(canvas.TextExtent("Pace 5:30", Font{"", 100, true}).cx, canvas.TextExtent("Pace 5:30", font).cx);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothKinds, GdiCanvasText, ::testing::Values(Kind::Surface, Kind::Window), KindTestName);
+INSTANTIATE_TEST_SUITE_P(BothKinds, CanvasText, ::testing::Values(CanvasKind::Surface, CanvasKind::Window),
+                         KindTestName);
 
 }  // namespace
-}  // namespace kemlog::platform::win32
+}  // namespace kemlog::testing

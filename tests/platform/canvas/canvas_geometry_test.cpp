@@ -1,41 +1,26 @@
-// The GDI canvas's lines, rectangles, fills, raised edge and clipping, on read-back pixels, for both
-// kinds of canvas. One-pixel geometry is compared pixel by pixel with the Qt backend's maps, which
-// follow GDI.
+// Lines, rectangles, fills, the raised edge and clipping on read-back pixels, for both kinds of canvas
+// of a backend. One-pixel geometry is compared pixel by pixel with what GDI sets.
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <limits>
+#include <span>
 
 #include "platform/common/thin_line.h"
-#include "tests/platform/win32/drawn_gdi_canvas.h"
+#include "tests/platform/canvas/canvas_backend.h"
+#include "tests/platform/canvas/canvas_pixels.h"
 
-namespace kemlog::platform::win32 {
+namespace kemlog::testing {
 namespace {
 
-constexpr Colour kWhite = Rgb(255, 255, 255);
-constexpr Colour kBlack = Rgb(0, 0, 0);
-constexpr int kMinInt = std::numeric_limits<int>::min();
-constexpr int kMaxInt = std::numeric_limits<int>::max();
+using namespace kemlog::platform;
 
-using Rows = std::vector<std::string>;
-
-Rows WhiteOnBlack(const Picture& pixels) { return Map(pixels, {{'.', kBlack}, {'#', kWhite}}); }
-
-// How many pixels of `area` differ from black.
-int SetIn(const Picture& pixels, const Rect& area) {
-  int n = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) n += At(pixels, x, y) != Opaque(kBlack);
-  }
-  return n;
-}
 int SetInColumn(const Picture& pixels, int x) { return SetIn(pixels, {x, 0, x + 1, pixels.height}); }
 int SetInRow(const Picture& pixels, int y) { return SetIn(pixels, {0, y, pixels.width, y + 1}); }
 
-class GdiCanvasGeometry : public ::testing::TestWithParam<Kind> {};
+using CanvasGeometry = CanvasTest;
 
-TEST_P(GdiCanvasGeometry, OnePixelLinesLeaveOutTheirLastPoint) {
+TEST_P(CanvasGeometry, OnePixelLinesLeaveOutTheirLastPoint) {
   struct Case {
     const char* name;
     std::vector<Point> points;
@@ -127,20 +112,20 @@ TEST_P(GdiCanvasGeometry, OnePixelLinesLeaveOutTheirLastPoint) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    DrawnCanvas drawn(GetParam(), 10, 6);
+    auto drawn = Drawn(10, 6);
     if (c.points.size() == 2) {
-      drawn.Canvas().DrawLine(c.points[0], c.points[1], pen);
-      DrawnCanvas asPolyline(GetParam(), 10, 6);
-      asPolyline.Canvas().DrawPolyline(c.points, pen);
-      EXPECT_EQ(WhiteOnBlack(asPolyline.Pixels()), c.expected) << c.name << " as a polyline";
+      drawn->Canvas().DrawLine(c.points[0], c.points[1], pen);
+      auto asPolyline = Drawn(10, 6);
+      asPolyline->Canvas().DrawPolyline(c.points, pen);
+      EXPECT_EQ(WhiteOnBlack(asPolyline->Pixels()), c.expected) << c.name << " as a polyline";
     } else {
-      drawn.Canvas().DrawPolyline(c.points, pen);
+      drawn->Canvas().DrawPolyline(c.points, pen);
     }
-    EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), c.expected) << c.name;
+    EXPECT_EQ(WhiteOnBlack(drawn->Pixels()), c.expected) << c.name;
   }
 }
 
-// The pixels the shared one-pixel rule sets for a polyline (the Qt backend's, see thin_line.h).
+// The pixels the shared one-pixel rule sets for a polyline (see thin_line.h).
 Rows ByTheSharedRule(std::span<const Point> points, PenStyle style, int width, int height) {
   std::vector<Rect> runs;
   ThinLine line(style, {0, 0, width, height}, runs);
@@ -154,7 +139,7 @@ Rows ByTheSharedRule(std::span<const Point> points, PenStyle style, int width, i
   return rows;
 }
 
-TEST_P(GdiCanvasGeometry, OnePixelLinesInEveryDirectionAgreeWithTheSharedRule) {
+TEST_P(CanvasGeometry, OnePixelLinesInEveryDirectionAgreeWithTheSharedRule) {
   // From the middle to every point of a ring around it and back, solid and dashed, and polylines that
   // turn there: every octant, every slope at this size, and dashes running on round corners.
   constexpr int kSize = 25;
@@ -173,9 +158,9 @@ TEST_P(GdiCanvasGeometry, OnePixelLinesInEveryDirectionAgreeWithTheSharedRule) {
       const Point turn = ring[(i + ring.size() / 3) % ring.size()];
       const std::vector<std::vector<Point>> lines = {{kMiddle, end}, {end, kMiddle}, {end, kMiddle, turn}};
       for (const auto& points : lines) {
-        DrawnCanvas drawn(GetParam(), kSize, kSize);
-        drawn.Canvas().DrawPolyline(points, {style, 1, kWhite});
-        ASSERT_EQ(WhiteOnBlack(drawn.Pixels()), ByTheSharedRule(points, style, kSize, kSize))
+        auto drawn = Drawn(kSize, kSize);
+        drawn->Canvas().DrawPolyline(points, {style, 1, kWhite});
+        ASSERT_EQ(WhiteOnBlack(drawn->Pixels()), ByTheSharedRule(points, style, kSize, kSize))
             << "style " << static_cast<int>(style) << ", " << points.size() << " points from " << points[0].x << ","
             << points[0].y << " through " << points[1].x << "," << points[1].y;
         ++compared;
@@ -185,15 +170,15 @@ TEST_P(GdiCanvasGeometry, OnePixelLinesInEveryDirectionAgreeWithTheSharedRule) {
   EXPECT_EQ(compared, 3 * 80 * 3);
 }
 
-TEST_P(GdiCanvasGeometry, PenStylesDrawGdiDashesOverWhatIsThere) {
+TEST_P(CanvasGeometry, PenStylesDrawGdiDashesOverWhatIsThere) {
   constexpr Colour kGround = Rgb(0, 0, 200);
-  DrawnCanvas drawn(GetParam(), 40, 5);
-  drawn.Canvas().FillRect({0, 0, 40, 5}, kGround);  // gaps keep it: the background mode is transparent
+  auto drawn = Drawn(40, 5);
+  drawn->Canvas().FillRect({0, 0, 40, 5}, kGround);  // gaps keep it: the background mode is transparent
   const PenStyle styles[] = {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot};
-  for (int y = 0; y < 4; ++y) drawn.Canvas().DrawLine({0, y}, {40, y}, {styles[y], 1, kWhite});
+  for (int y = 0; y < 4; ++y) drawn->Canvas().DrawLine({0, y}, {40, y}, {styles[y], 1, kWhite});
   // Dashes run on from one segment of a polyline to the next.
   const Point bent[] = {{0, 4}, {10, 4}, {10, 4}, {40, 4}};
-  drawn.Canvas().DrawPolyline(bent, {PenStyle::DashDot, 1, kWhite});
+  drawn->Canvas().DrawPolyline(bent, {PenStyle::DashDot, 1, kWhite});
   // clang-format off
   const Rows expected = {
       "########################################",
@@ -203,15 +188,15 @@ TEST_P(GdiCanvasGeometry, PenStylesDrawGdiDashesOverWhatIsThere) {
       "#########......###......#########......#",
   };
   // clang-format on
-  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kGround}, {'#', kWhite}}), expected);
+  EXPECT_EQ(Map(drawn->Pixels(), {{'.', kGround}, {'#', kWhite}}), expected);
 }
 
-TEST_P(GdiCanvasGeometry, WiderPensAreAsThickAsTheirWidthWithFlatCaps) {
-  DrawnCanvas drawn(GetParam(), 30, 30);
-  drawn.Canvas().DrawLine({5, 5}, {25, 5}, {PenStyle::Solid, 3, kWhite});
-  drawn.Canvas().DrawLine({10, 12}, {10, 28}, {PenStyle::Solid, 4, kWhite});
-  drawn.Canvas().DrawLine({20, 20}, {20, 20}, {PenStyle::Solid, 4, kWhite});  // no length: nothing
-  const Picture pixels = drawn.Pixels();
+TEST_P(CanvasGeometry, WiderPensAreAsThickAsTheirWidthWithFlatCaps) {
+  auto drawn = Drawn(30, 30);
+  drawn->Canvas().DrawLine({5, 5}, {25, 5}, {PenStyle::Solid, 3, kWhite});
+  drawn->Canvas().DrawLine({10, 12}, {10, 28}, {PenStyle::Solid, 4, kWhite});
+  drawn->Canvas().DrawLine({20, 20}, {20, 20}, {PenStyle::Solid, 4, kWhite});  // no length: nothing
+  const Picture pixels = drawn->Pixels();
   EXPECT_EQ(At(pixels, 15, 5), Opaque(kWhite));
   for (int x = 5; x < 25; ++x) EXPECT_EQ(SetIn(pixels, {x, 0, x + 1, 10}), 3) << x;
   EXPECT_EQ(SetIn(pixels, {0, 0, 5, 10}), 0);  // flat caps: nothing beyond the ends
@@ -221,15 +206,18 @@ TEST_P(GdiCanvasGeometry, WiderPensAreAsThickAsTheirWidthWithFlatCaps) {
   EXPECT_EQ(SetIn(pixels, {0, 28, 30, 30}), 0);
 }
 
-TEST_P(GdiCanvasGeometry, WiderPolylinesAreJoinedAtEveryCorner) {
-  DrawnCanvas drawn(GetParam(), 40, 40);
+TEST_P(CanvasGeometry, WiderPolylinesAreJoinedAtEveryCorner) {
+  auto drawn = Drawn(40, 40);
   const Point corners[] = {{5, 30}, {30, 30}, {30, 5}, {10, 20}};
-  drawn.Canvas().DrawPolyline(corners, {PenStyle::Solid, 3, kWhite});
-  const Picture pixels = drawn.Pixels();
+  drawn->Canvas().DrawPolyline(corners, {PenStyle::Solid, 3, kWhite});
+  const Picture pixels = drawn->Pixels();
   for (const Point p : {corners[1], corners[2]}) {
     // Segments with flat ends and no join would leave the outer side of the corner open.
     for (const Point q : {p, Point{p.x + 1, p.y}, Point{p.x, p.y + 1}, Point{p.x - 1, p.y}, Point{p.x, p.y - 1}}) {
       EXPECT_EQ(At(pixels, q.x, q.y), Opaque(kWhite)) << q.x << "," << q.y << " at the corner " << p.x << "," << p.y;
+    }
+    if (Backend().PolylineJoin() == WideJoin::Square) {
+      EXPECT_EQ(SetIn(pixels, {p.x - 1, p.y - 1, p.x + 2, p.y + 2}), 9) << p.x << "," << p.y << ": no notch";
     }
   }
   EXPECT_EQ(SetIn(pixels, {10, 0, 40, 3}), 0);  // nothing beyond the pen's reach
@@ -239,46 +227,23 @@ TEST_P(GdiCanvasGeometry, WiderPolylinesAreJoinedAtEveryCorner) {
   EXPECT_EQ(SetIn(pixels, {15, 29, 16, 32}), 3);
 }
 
-TEST_P(GdiCanvasGeometry, LongWiderPolylinesSetThePixelsOfOneGdiPolyline) {
-  // A zigzag of hundreds of points: the canvas hands it to GDI in pieces, which must join as one
-  // polyline joins every corner.
-  constexpr int kWidth = 440, kHeight = 40;
-  std::vector<Point> zigzag;
-  for (int i = 0; i < 210; ++i) zigzag.push_back({10 + 2 * i, i % 2 == 0 ? 8 : 30 - i % 7});
-  for (const int width : {2, 3, 5}) {
-    DrawnCanvas drawn(GetParam(), kWidth, kHeight);
-    drawn.Canvas().DrawPolyline(zigzag, {PenStyle::Solid, width, kWhite});
-    TestDc plain(kWidth, kHeight);
-    const LOGBRUSH brush{BS_SOLID, RGB(255, 255, 255), 0};
-    const HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_ROUND, static_cast<DWORD>(width),
-                                  &brush, 0, nullptr);
-    const HGDIOBJ previous = SelectObject(plain.Dc(), pen);
-    std::vector<POINT> points;
-    for (const Point& p : zigzag) points.push_back({p.x, p.y});
-    Polyline(plain.Dc(), points.data(), static_cast<int>(points.size()));
-    SelectObject(plain.Dc(), previous);
-    DeleteObject(pen);
-    EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), WhiteOnBlack(plain.Pixels())) << "width " << width;
-  }
-}
-
-TEST_P(GdiCanvasGeometry, WiderDashesScaleWithThePen) {
-  DrawnCanvas drawn(GetParam(), 120, 10);
-  drawn.Canvas().DrawLine({0, 5}, {120, 5}, {PenStyle::Dash, 2, kWhite});
-  const Picture pixels = drawn.Pixels();
+TEST_P(CanvasGeometry, WiderDashesScaleWithThePen) {
+  auto drawn = Drawn(120, 10);
+  drawn->Canvas().DrawLine({0, 5}, {120, 5}, {PenStyle::Dash, 2, kWhite});
+  const Picture pixels = drawn->Pixels();
   // 36 on, 12 off, from x 0: ink around x 20 and 70, none around x 42 and 90.
   for (int x : {2, 20, 33, 50, 70, 82}) EXPECT_EQ(SetInColumn(pixels, x), 2) << x;
   for (int x : {39, 42, 45, 87, 90, 93}) EXPECT_EQ(SetInColumn(pixels, x), 0) << x;
 }
 
-TEST_P(GdiCanvasGeometry, RectanglesAreOutlinesToOneLessThanRightAndBottom) {
-  DrawnCanvas drawn(GetParam(), 12, 8);
+TEST_P(CanvasGeometry, RectanglesAreOutlinesToOneLessThanRightAndBottom) {
+  auto drawn = Drawn(12, 8);
   const Pen pen{PenStyle::Solid, 1, kWhite};
-  drawn.Canvas().DrawRectangle({2, 1, 8, 6}, pen);
-  drawn.Canvas().DrawRectangle({0, 0, 1, 1}, pen);    // a single pixel
-  drawn.Canvas().DrawRectangle({10, 1, 11, 5}, pen);  // one pixel wide
-  drawn.Canvas().DrawRectangle({0, 7, 4, 8}, pen);    // one pixel high
-  drawn.Canvas().DrawRectangle({5, 6, 5, 9}, pen);    // empty: nothing
+  drawn->Canvas().DrawRectangle({2, 1, 8, 6}, pen);
+  drawn->Canvas().DrawRectangle({0, 0, 1, 1}, pen);    // a single pixel
+  drawn->Canvas().DrawRectangle({10, 1, 11, 5}, pen);  // one pixel wide
+  drawn->Canvas().DrawRectangle({0, 7, 4, 8}, pen);    // one pixel high
+  drawn->Canvas().DrawRectangle({5, 6, 5, 9}, pen);    // empty: nothing
   // clang-format off
   const Rows expected = {
       "#...........",
@@ -291,12 +256,12 @@ TEST_P(GdiCanvasGeometry, RectanglesAreOutlinesToOneLessThanRightAndBottom) {
       "####........",
   };
   // clang-format on
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), expected);
+  EXPECT_EQ(WhiteOnBlack(drawn->Pixels()), expected);
 }
 
-TEST_P(GdiCanvasGeometry, DashedRectanglesRunTheirDashesFromTheTopLeftCorner) {
-  DrawnCanvas drawn(GetParam(), 30, 8);
-  drawn.Canvas().DrawRectangle({1, 1, 29, 7}, {PenStyle::Dot, 1, kWhite});
+TEST_P(CanvasGeometry, DashedRectanglesRunTheirDashesFromTheTopLeftCorner) {
+  auto drawn = Drawn(30, 8);
+  drawn->Canvas().DrawRectangle({1, 1, 29, 7}, {PenStyle::Dot, 1, kWhite});
   // clockwise from (1, 1), three on and three off, as a polyline through the corners.
   // clang-format off
   const Rows expected = {
@@ -310,29 +275,32 @@ TEST_P(GdiCanvasGeometry, DashedRectanglesRunTheirDashesFromTheTopLeftCorner) {
       "..............................",
   };
   // clang-format on
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()), expected);
+  EXPECT_EQ(WhiteOnBlack(drawn->Pixels()), expected);
 }
 
-TEST_P(GdiCanvasGeometry, WideRectanglesAreClosedAllRoundWithSquareCorners) {
+TEST_P(CanvasGeometry, WideRectanglesAreClosedAllRoundWithSquareCorners) {
   for (const int width : {2, 3, 4, 5}) {
-    DrawnCanvas drawn(GetParam(), 30, 30);
-    drawn.Canvas().DrawRectangle({5, 5, 25, 25}, {PenStyle::Solid, width, kWhite});
-    // The band of a line at 5 covers 5 - width / 2 and the width from there, as a wide line's does.
+    auto drawn = Drawn(30, 30);
+    drawn->Canvas().DrawRectangle({5, 5, 25, 25}, {PenStyle::Solid, width, kWhite});
+    // The band of a line at 5 covers 5 - width / 2 and the width from there, as a wide line's does;
+    // the line at 24 likewise. Every pixel of the band is set, its corners too, and nothing else.
     const int outer = 5 - width / 2;
-    const int inner = outer + width;
     const Rect band{outer, outer, 24 - width / 2 + width, 24 - width / 2 + width};
-    const Picture pixels = drawn.Pixels();
-    EXPECT_EQ(SetIn(pixels, band), band.Width() * band.Height() - (band.Width() - 2 * width) * (band.Height() - 2 * width))
-        << "width " << width;
-    EXPECT_EQ(InkOf(pixels, kBlack).box, band) << "width " << width;
-    EXPECT_EQ(SetIn(pixels, {inner, inner, band.right - width, band.bottom - width}), 0) << "width " << width;
+    const Rect inside{band.left + width, band.top + width, band.right - width, band.bottom - width};
+    Rows expected(30, std::string(30, '.'));
+    for (int y = band.top; y < band.bottom; ++y) {
+      for (int x = band.left; x < band.right; ++x) {
+        if (!inside.Contains({x, y})) expected[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+      }
+    }
+    EXPECT_EQ(WhiteOnBlack(drawn->Pixels()), expected) << "width " << width;
   }
 }
 
-TEST_P(GdiCanvasGeometry, FillsObeyNestedClips) {
+TEST_P(CanvasGeometry, FillsObeyNestedClips) {
   constexpr Colour kB = Rgb(0, 0, 200), kC = Rgb(0, 200, 0), kD = Rgb(200, 0, 0);
-  DrawnCanvas drawn(GetParam(), 10, 6);
-  Canvas& canvas = drawn.Canvas();
+  auto drawn = Drawn(10, 6);
+  Canvas& canvas = drawn->Canvas();
   canvas.PushClip({1, 1, 8, 5});
   canvas.PushClip({4, 0, 10, 6});  // in force: (4, 1) to (8, 5)
   canvas.FillRect({0, 0, 10, 6}, kWhite);
@@ -357,11 +325,11 @@ TEST_P(GdiCanvasGeometry, FillsObeyNestedClips) {
       "CCCCCCCCCC",
   };
   // clang-format on
-  EXPECT_EQ(Map(drawn.Pixels(), {{'.', kBlack}, {'W', kWhite}, {'B', kB}, {'C', kC}}), expected);
+  EXPECT_EQ(Map(drawn->Pixels(), {{'.', kBlack}, {'W', kWhite}, {'B', kB}, {'C', kC}}), expected);
 }
 
-TEST_P(GdiCanvasGeometry, EveryOperationStaysInsideTheClip) {
-  auto white = GdiCanvas::MakeSurface(40, 30);
+TEST_P(CanvasGeometry, EveryOperationStaysInsideTheClip) {
+  auto white = Drawn(1, 1)->Canvas().CreateSurface(40, 30);
   ASSERT_TRUE(white);
   white->FillRect({0, 0, 40, 30}, kWhite);
   const Picture dot{1, 1, {255, 255, 255, 255}};
@@ -401,19 +369,19 @@ TEST_P(GdiCanvasGeometry, EveryOperationStaysInsideTheClip) {
   };
   const Rect clip{10, 8, 30, 22};
   for (const Case& c : cases) {
-    DrawnCanvas drawn(GetParam(), 40, 30);
-    drawn.Canvas().PushClip(clip);
-    c.draw(drawn.Canvas());
-    const Ink ink = InkOf(drawn.Pixels(), kBlack);
+    auto drawn = Drawn(40, 30);
+    drawn->Canvas().PushClip(clip);
+    c.draw(drawn->Canvas());
+    const Ink ink = InkOf(drawn->Pixels(), kBlack);
     EXPECT_GT(ink.count, 0) << c.name;
     EXPECT_EQ(Intersect(ink.box, clip), ink.box) << c.name << ": drawn outside the clip";
   }
 }
 
-TEST_P(GdiCanvasGeometry, TheRaisedEdgeIsTwoRingsOfTheClassicColours) {
-  DrawnCanvas drawn(GetParam(), 10, 8);
-  drawn.Canvas().DrawRaisedEdge({1, 1, 9, 7});
-  drawn.Canvas().DrawRaisedEdge({5, 5, 5, 9});  // empty: nothing
+TEST_P(CanvasGeometry, TheRaisedEdgeIsTwoRingsOfTheClassicColours) {
+  auto drawn = Drawn(10, 8);
+  drawn->Canvas().DrawRaisedEdge({1, 1, 9, 7});
+  drawn->Canvas().DrawRaisedEdge({5, 5, 5, 9});  // empty: nothing
   // clang-format off
   const Rows expected = {
       "..........",
@@ -431,10 +399,10 @@ TEST_P(GdiCanvasGeometry, TheRaisedEdgeIsTwoRingsOfTheClassicColours) {
                                                                  {'D', Rgb(0x69, 0x69, 0x69)},
                                                                  {'W', Rgb(0xFF, 0xFF, 0xFF)},
                                                                  {'S', Rgb(0xA0, 0xA0, 0xA0)}};
-  EXPECT_EQ(Map(drawn.Pixels(), legend), expected);
+  EXPECT_EQ(Map(drawn->Pixels(), legend), expected);
 }
 
-TEST_P(GdiCanvasGeometry, ColoursHaveRedInTheLowByte) {
+TEST_P(CanvasGeometry, ColoursHaveRedInTheLowByte) {
   constexpr Colour kOrange = Rgb(250, 120, 5);
   struct Case {
     const char* name;
@@ -452,9 +420,9 @@ TEST_P(GdiCanvasGeometry, ColoursHaveRedInTheLowByte) {
       {"text", [](Canvas& c) { c.DrawText({0, 0}, "MW", Font{"", 160, true}, kOrange); }, false},
   };
   for (const Case& c : cases) {
-    DrawnCanvas drawn(GetParam(), 24, 24);
-    c.draw(drawn.Canvas());
-    const Picture pixels = drawn.Pixels();
+    auto drawn = Drawn(24, 24);
+    c.draw(drawn->Canvas());
+    const Picture pixels = drawn->Pixels();
     int brightest = 0;
     for (int y = 0; y < 24; ++y) {
       for (int x = 0; x < 24; ++x) {
@@ -471,9 +439,9 @@ TEST_P(GdiCanvasGeometry, ColoursHaveRedInTheLowByte) {
   }
 }
 
-TEST_P(GdiCanvasGeometry, EmptyAndOutOfRangeInputsDrawNothingOrStayInside) {
-  DrawnCanvas drawn(GetParam(), 8, 6);
-  Canvas& canvas = drawn.Canvas();
+TEST_P(CanvasGeometry, EmptyAndOutOfRangeInputsDrawNothingOrStayInside) {
+  auto drawn = Drawn(8, 6);
+  Canvas& canvas = drawn->Canvas();
   const Pen pen{PenStyle::Solid, 1, kWhite};
   const Point one[] = {{2, 2}};
   canvas.DrawPolyline({}, pen);
@@ -489,31 +457,31 @@ TEST_P(GdiCanvasGeometry, EmptyAndOutOfRangeInputsDrawNothingOrStayInside) {
   canvas.DrawText({kMinInt, kMinInt}, "far", Font{}, kWhite);
   canvas.DrawText({kMinInt, kMaxInt}, "far", Font{"", 100, false, false, false, true}, kWhite);
   canvas.DrawText({-5000, 2}, "far", Font{}, kWhite);  // ends well before the canvas
-  EXPECT_EQ(InkOf(drawn.Pixels(), kBlack).count, 0);
+  EXPECT_EQ(InkOf(drawn->Pixels(), kBlack).count, 0);
 
   // Lines across the whole int range cross the canvas where they should.
   canvas.DrawLine({kMinInt, 1}, {kMaxInt, 1}, pen);
   canvas.DrawLine({kMaxInt, 4}, {kMinInt, 4}, {PenStyle::Solid, 1, kWhite});
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()),
+  EXPECT_EQ(WhiteOnBlack(drawn->Pixels()),
             (Rows{"........", "########", "........", "........", "########", "........"}));
   const Point distant[] = {{kMinInt, kMinInt}, {kMinInt, 3}, {kMaxInt, 3}, {kMaxInt, kMaxInt}};
   canvas.DrawPolyline(distant, {PenStyle::Solid, 2, kWhite});  // rows 2 and 3
-  EXPECT_EQ(WhiteOnBlack(drawn.Pixels()),
+  EXPECT_EQ(WhiteOnBlack(drawn->Pixels()),
             (Rows{"........", "########", "########", "########", "########", "........"}));
   canvas.DrawLine({4, 0}, {4, 6}, {PenStyle::Solid, kMaxInt, kWhite});  // wider than the canvas: covers it
   canvas.PushClip({kMinInt, kMinInt, kMaxInt, kMaxInt});
   canvas.FillRect({kMinInt, kMinInt, kMaxInt, kMaxInt}, kWhite);
   canvas.PopClip();
-  EXPECT_EQ(InkOf(drawn.Pixels(), kWhite).count, 0);
+  EXPECT_EQ(InkOf(drawn->Pixels(), kWhite).count, 0);
 }
 
-TEST_P(GdiCanvasGeometry, FarLinesSetTheSamePixelsAsNearOnes) {
-  // A line through points GDI cannot take is set by the canvas itself: the pixels where it shows are
-  // those GDI sets for the same line between points it can take.
+TEST_P(CanvasGeometry, FarLinesSetTheSamePixelsAsNearOnes) {
+  // A line through points far beyond the canvas shows the pixels of the same line between nearer
+  // points (GDI itself cannot take the far ones: the canvas sets such a line itself).
   struct Case {
     const char* name;
-    Point from, to;   // far
-    Point near0, near1;  // on the same line, within GDI's reach and beyond the canvas
+    Point from, to;      // far
+    Point near0, near1;  // on the same line, beyond the canvas but near it
     PenStyle style;
   };
   const Case cases[] = {
@@ -523,16 +491,17 @@ TEST_P(GdiCanvasGeometry, FarLinesSetTheSamePixelsAsNearOnes) {
       {"dotted", {-300000000, 5}, {300000000, 5}, {0, 5}, {60, 5}, PenStyle::Dot},
   };
   for (const Case& c : cases) {
-    DrawnCanvas distant(GetParam(), 20, 12);
-    distant.Canvas().DrawLine(c.from, c.to, {c.style, 1, kWhite});
-    DrawnCanvas nearby(GetParam(), 20, 12);
-    nearby.Canvas().DrawLine(c.near0, c.near1, {c.style, 1, kWhite});
-    EXPECT_GT(InkOf(nearby.Pixels(), kBlack).count, 5) << c.name;
-    EXPECT_EQ(WhiteOnBlack(distant.Pixels()), WhiteOnBlack(nearby.Pixels())) << c.name;
+    auto distant = Drawn(20, 12);
+    distant->Canvas().DrawLine(c.from, c.to, {c.style, 1, kWhite});
+    auto nearby = Drawn(20, 12);
+    nearby->Canvas().DrawLine(c.near0, c.near1, {c.style, 1, kWhite});
+    EXPECT_GT(InkOf(nearby->Pixels(), kBlack).count, 5) << c.name;
+    EXPECT_EQ(WhiteOnBlack(distant->Pixels()), WhiteOnBlack(nearby->Pixels())) << c.name;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothKinds, GdiCanvasGeometry, ::testing::Values(Kind::Surface, Kind::Window), KindTestName);
+INSTANTIATE_TEST_SUITE_P(BothKinds, CanvasGeometry, ::testing::Values(CanvasKind::Surface, CanvasKind::Window),
+                         KindTestName);
 
 }  // namespace
-}  // namespace kemlog::platform::win32
+}  // namespace kemlog::testing
