@@ -30,7 +30,7 @@ TEST(PixelRaster, BlendingOnePixel) {
   for (const Case& c : cases) EXPECT_EQ(Show(BlendPixel(c.back, c.front)), Show(c.out));
 }
 
-TEST(PixelRaster, TheBrighteningMatrixMultipliesByOnePointZeroFiveAndAddsAFiftiethOfFullScale) {
+TEST(PixelRaster, TheBrighteningMatrixMultipliesByOnePointZeroFiveAndAddsATwentiethOfFullScale) {
   ColourMatrix bright = ColourMatrix::Identity();
   for (int i = 0; i < 3; ++i) {
     bright.m[i][i] = 1.05f;

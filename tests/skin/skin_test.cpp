@@ -96,7 +96,7 @@ TEST(SkinButton, WithoutAHoverPictureTheHoverLookIsTheBrightenedNormalPicture) {
   EXPECT_TRUE(AllPixels(PaintOnce(button), kNormal));  // at rest the normal picture itself
 }
 
-TEST(SkinButton, TheBrighteningMatrixScalesColourByOnePointZeroFiveAndAddsAFiftieth) {
+TEST(SkinButton, TheBrighteningMatrixScalesColourByOnePointZeroFiveAndAddsATwentieth) {
   const platform::ColourMatrix m = HoverBrightening();
   for (int i = 0; i < 3; ++i) {
     EXPECT_FLOAT_EQ(m.m[i][i], 1.05f);
