@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 
+#include "platform/common/canvas_geometry.h"
 #include "platform/common/thin_line.h"
 #include "platform/qt/qt_pictures.h"
 
@@ -16,18 +16,9 @@ namespace kemlog::platform::qt {
 
 namespace {
 
-// The classic raised border: the outer ring, then the inner one just inside it.
-constexpr Colour kEdgeOuterLight = Rgb(0xE3, 0xE3, 0xE3);
-constexpr Colour kEdgeOuterShadow = Rgb(0x69, 0x69, 0x69);
-constexpr Colour kEdgeInnerLight = Rgb(0xFF, 0xFF, 0xFF);
-constexpr Colour kEdgeInnerShadow = Rgb(0xA0, 0xA0, 0xA0);
-
-struct EdgeRing {
-  int inset;
-  Colour light;   // top and left
-  Colour shadow;  // bottom and right, which own the top-right and bottom-left corners
-};
-constexpr EdgeRing kEdgeRings[] = {{0, kEdgeOuterLight, kEdgeOuterShadow}, {1, kEdgeInnerLight, kEdgeInnerShadow}};
+using common::Grown;
+using common::HeldRect;
+using common::IsEmpty;
 
 // Runs of a one-pixel line handed to the painter at a time.
 constexpr size_t kRunBatch = 4096;
@@ -41,20 +32,6 @@ constexpr int kDotsPerMeter = 3780;
 QColor ToQColor(Colour colour) {
   return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                 static_cast<int>((colour >> 16) & 0xFF));
-}
-
-// A rectangle from 64-bit edges, held to the int range.
-Rect HeldRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  constexpr int64_t kLow = std::numeric_limits<int>::min();
-  constexpr int64_t kHigh = std::numeric_limits<int>::max();
-  return {static_cast<int>(std::clamp(left, kLow, kHigh)), static_cast<int>(std::clamp(top, kLow, kHigh)),
-          static_cast<int>(std::clamp(right, kLow, kHigh)), static_cast<int>(std::clamp(bottom, kLow, kHigh))};
-}
-
-bool IsEmpty(const Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
-
-Rect Grown(const Rect& rect, int by) {
-  return HeldRect(int64_t{rect.left} - by, int64_t{rect.top} - by, int64_t{rect.right} + by, int64_t{rect.bottom} + by);
 }
 
 // True when the segment lies wholly on the far side of one of the rectangle's edges.
@@ -230,17 +207,7 @@ void QtCanvas::FillRect(const Rect& rect, Colour colour) {
   painter_->fillRect(ToQRect(part), ToQColor(colour));
 }
 
-void QtCanvas::DrawRaisedEdge(const Rect& rect) {
-  if (IsEmpty(rect)) return;
-  const int64_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-  for (const EdgeRing& ring : kEdgeRings) {
-    const int64_t i = ring.inset;
-    FillRect(HeldRect(l + i, t + i, r - 1 - i, t + i + 1), ring.light);  // top
-    FillRect(HeldRect(l + i, t + i, l + i + 1, b - 1 - i), ring.light);  // left
-    FillRect(HeldRect(l + i, b - 1 - i, r - i, b - i), ring.shadow);     // bottom
-    FillRect(HeldRect(r - 1 - i, t + i, r - i, b - i), ring.shadow);     // right
-  }
-}
+void QtCanvas::DrawRaisedEdge(const Rect& rect) { common::DrawRaisedEdgeByFills(*this, rect); }
 
 bool QtCanvas::TextMayShow(Point at, const QtFonts::Entry& font, const QString& text, bool vertical) const {
   const Rect visible = Visible();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/common/canvas_geometry.h"
 #include "platform/common/thin_line.h"
 #include "platform/win32/gdiplus_pictures.h"
 
@@ -12,18 +13,9 @@ namespace kemlog::platform::win32 {
 
 namespace {
 
-// The classic raised border: the outer ring, then the inner one just inside it.
-constexpr Colour kEdgeOuterLight = Rgb(0xE3, 0xE3, 0xE3);
-constexpr Colour kEdgeOuterShadow = Rgb(0x69, 0x69, 0x69);
-constexpr Colour kEdgeInnerLight = Rgb(0xFF, 0xFF, 0xFF);
-constexpr Colour kEdgeInnerShadow = Rgb(0xA0, 0xA0, 0xA0);
-
-struct EdgeRing {
-  int inset;
-  Colour light;   // top and left
-  Colour shadow;  // bottom and right, which own the top-right and bottom-left corners
-};
-constexpr EdgeRing kEdgeRings[] = {{0, kEdgeOuterLight, kEdgeOuterShadow}, {1, kEdgeInnerLight, kEdgeInnerShadow}};
+using common::Grown;
+using common::HeldRect;
+using common::IsEmpty;
 
 // GDI takes coordinates up to 2^27 and a wide pen's outline reaches further than its points. Points
 // within this reach of the canvas go to GDI as they are; lines reaching further are cut first.
@@ -38,20 +30,6 @@ constexpr size_t kWidePiece = 64;
 
 // Our colours have red in the low byte, as a COLORREF does; the top byte would make it a palette index.
 COLORREF ToColorRef(Colour colour) { return colour & 0xFFFFFF; }
-
-// A rectangle from 64-bit edges, held to the int range.
-Rect HeldRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  constexpr int64_t kLow = std::numeric_limits<int>::min();
-  constexpr int64_t kHigh = std::numeric_limits<int>::max();
-  return {static_cast<int>(std::clamp(left, kLow, kHigh)), static_cast<int>(std::clamp(top, kLow, kHigh)),
-          static_cast<int>(std::clamp(right, kLow, kHigh)), static_cast<int>(std::clamp(bottom, kLow, kHigh))};
-}
-
-bool IsEmpty(const Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
-
-Rect Grown(const Rect& rect, int by) {
-  return HeldRect(int64_t{rect.left} - by, int64_t{rect.top} - by, int64_t{rect.right} + by, int64_t{rect.bottom} + by);
-}
 
 // The part of the segment from `a` to `b` inside `box`, as the fractions of its length where it enters
 // and leaves; false when it misses the box.
@@ -330,17 +308,7 @@ void GdiCanvas::Fill(const Rect& inside, Colour colour) {
 
 void GdiCanvas::FillRect(const Rect& rect, Colour colour) { Fill(Intersect(rect, Visible()), colour); }
 
-void GdiCanvas::DrawRaisedEdge(const Rect& rect) {
-  if (IsEmpty(rect)) return;
-  const int64_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-  for (const EdgeRing& ring : kEdgeRings) {
-    const int64_t i = ring.inset;
-    FillRect(HeldRect(l + i, t + i, r - 1 - i, t + i + 1), ring.light);  // top
-    FillRect(HeldRect(l + i, t + i, l + i + 1, b - 1 - i), ring.light);  // left
-    FillRect(HeldRect(l + i, b - 1 - i, r - i, b - i), ring.shadow);     // bottom
-    FillRect(HeldRect(r - 1 - i, t + i, r - i, b - i), ring.shadow);     // right
-  }
-}
+void GdiCanvas::DrawRaisedEdge(const Rect& rect) { common::DrawRaisedEdgeByFills(*this, rect); }
 
 bool GdiCanvas::TextMayShow(Point at, const GdiFont& font, bool vertical) {
   const Rect visible = Visible();

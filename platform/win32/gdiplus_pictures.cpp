@@ -7,6 +7,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include "platform/common/canvas_geometry.h"
+
 namespace kemlog::platform::win32 {
 
 namespace {
@@ -19,7 +21,7 @@ bool Usable(const Picture& picture) {
   return picture.Valid() && int64_t{picture.width} * picture.height <= kMaxPicturePixels;
 }
 
-bool IsEmpty(const Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+using common::IsEmpty;
 
 bool Near(const Rect& rect) {
   return std::llabs(rect.left) <= kNear && std::llabs(rect.top) <= kNear && std::llabs(rect.right) <= kNear &&
