@@ -1,4 +1,5 @@
-// Whole files read and written through the files backend's own calls: the same on every system.
+// Closing a file with its earlier write errors counted, and whole files read and written through
+// the files backend's own calls: the same on every system.
 
 #include "platform/common/whole_files.h"
 
@@ -38,6 +39,20 @@ bool ReadAll(std::FILE* file, uint64_t expected, size_t cap, std::vector<uint8_t
 }
 
 }  // namespace
+
+bool CloseFile(File file) {
+  std::FILE* stream = file.release();
+  if (stream == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  // A write that failed earlier may have dropped bytes that the close no longer sees.
+  const bool failedBefore = std::ferror(stream) != 0;
+  if (std::fclose(stream) != 0) return false;
+  if (!failedBefore) return true;
+  errno = EIO;
+  return false;
+}
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t limit) {
   const File file = OpenFile(path, "rb");

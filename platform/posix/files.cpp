@@ -32,20 +32,6 @@ using Folder = std::unique_ptr<DIR, FolderCloser>;
 
 File OpenFile(const std::string& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
 
-bool CloseFile(File file) {
-  std::FILE* stream = file.release();
-  if (stream == nullptr) {
-    errno = EBADF;
-    return false;
-  }
-  // A write that failed earlier may have dropped bytes that the close no longer sees.
-  const bool failedBefore = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) return false;
-  if (!failedBefore) return true;
-  errno = EIO;
-  return false;
-}
-
 bool IsRegularFile(const std::string& path) {
   const std::optional<struct stat> status = Status(path);
   return status && S_ISREG(status->st_mode);

@@ -97,20 +97,6 @@ File OpenFile(const std::string& path, const char* mode) {
   return File(_wfopen(wide->c_str(), wideMode->c_str()));
 }
 
-bool CloseFile(File file) {
-  std::FILE* stream = file.release();
-  if (stream == nullptr) {
-    errno = EBADF;
-    return false;
-  }
-  // A write that failed earlier may have dropped bytes that the close no longer sees.
-  const bool failedBefore = std::ferror(stream) != 0;
-  if (std::fclose(stream) != 0) return false;
-  if (!failedBefore) return true;
-  errno = EIO;
-  return false;
-}
-
 bool IsRegularFile(const std::string& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
