@@ -1,13 +1,14 @@
 #pragma once
 // The windows a toolkit backend has made, by id, and the lookups every backend makes the same way.
-// `Node` is the backend's own record of a window; it has at least `children` (ids), `dialog`,
-// `controlId` and `templateId`.
+// `Node` is the backend's own record of a window; it has at least `parent`, `children` (ids),
+// `dialog`, `handler`, `controlId` and `templateId`.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
-#include "platform/ui_types.h"
+#include "platform/ui.h"
 
 namespace kemlog::platform::common {
 
@@ -40,6 +41,25 @@ class WindowNodes : public std::map<uint32_t, std::unique_ptr<Node>> {
       if (it->second->dialog && it->second->templateId == templateId) return WindowId{it->first};
     }
     return {};
+  }
+
+  // Takes the window and everything inside it out, depth first: each dialog's handler hears
+  // OnDestroy first (and may destroy windows itself meanwhile), then `release(id, node)` lets the
+  // backend let go of what it holds for that window just before its record goes.
+  template <class Release>
+  void DestroyTree(WindowId window, Release&& release) {
+    Node* node = Find(window);
+    if (node == nullptr) return;
+    if (node->dialog && node->handler != nullptr) node->handler->OnDestroy();
+    node = Find(window);  // the handler may have destroyed it
+    if (node == nullptr) return;
+    const std::vector<WindowId> children = node->children;
+    for (WindowId child : children) DestroyTree(child, release);
+    node = Find(window);
+    if (node == nullptr) return;
+    if (Node* parent = Find(node->parent)) std::erase(parent->children, window);
+    release(window, *node);
+    this->erase(window.value);
   }
 
   // 0 when not a dialog.

@@ -192,33 +192,24 @@ void QtUi::DestroyWindow(WindowId window) {
 }
 
 void QtUi::DestroyTree(WindowId window) {
-  Node* node = Find(window);
-  if (node == nullptr) return;
-  if (node->dialog && node->handler != nullptr) node->handler->OnDestroy();
-  node = Find(window);  // the handler may have destroyed it
-  if (node == nullptr) return;
-  const std::vector<WindowId> children = node->children;
-  for (WindowId child : children) DestroyTree(child);
-  node = Find(window);
-  if (node == nullptr) return;
-  if (Node* parent = Find(node->parent)) std::erase(parent->children, window);
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    if (it->first.first != window.value) {
-      ++it;
-      continue;
+  nodes_.DestroyTree(window, [this](WindowId id, Node& node) {
+    for (auto it = timers_.begin(); it != timers_.end();) {
+      if (it->first.first != id.value) {
+        ++it;
+        continue;
+      }
+      it->second->stop();
+      it->second->deleteLater();
+      it = timers_.erase(it);
     }
-    it->second->stop();
-    it->second->deleteLater();
-    it = timers_.erase(it);
-  }
-  // A modal loop still running for the window ends with it.
-  if (node->loop != nullptr) {
-    node->ended = true;
-    node->loop->exit(0);
-  }
-  if (capture_ == window) ReleaseCapture();
-  shared_.Remove(window);
-  nodes_.erase(window.value);
+    // A modal loop still running for the window ends with it.
+    if (node.loop != nullptr) {
+      node.ended = true;
+      node.loop->exit(0);
+    }
+    if (capture_ == id) ReleaseCapture();
+    shared_.Remove(id);
+  });
 }
 
 // --- Any window or control ---------------------------------------------------------------------------

@@ -193,26 +193,17 @@ void Win32Ui::DestroyWindow(WindowId window) {
 }
 
 void Win32Ui::DestroyTree(WindowId window) {
-  Node* node = Find(window);
-  if (node == nullptr) return;
-  if (node->dialog && node->handler != nullptr) node->handler->OnDestroy();
-  node = Find(window);  // the handler may have destroyed it
-  if (node == nullptr) return;
-  const std::vector<WindowId> children = node->children;
-  for (WindowId child : children) DestroyTree(child);
-  node = Find(window);
-  if (node == nullptr) return;
-  if (Node* parent = Find(node->parent)) std::erase(parent->children, window);
-  if (capture_ == window) ReleaseCapture();
-  if (node->icon != nullptr) DestroyIcon(node->icon);
-  if (node->smallIcon != nullptr) DestroyIcon(node->smallIcon);
-  // A modal loop still running for the window looks again and ends.
-  if (node->modal) PostMessageW(pump_, WM_NULL, 0, 0);
-  // Its messages from here on reach no handler.
-  SetWindowLongPtrW(node->hwnd, GWLP_USERDATA, 0);
-  if (node->kind == ControlKind::ProgressBar) RegisterProgressBar(window, nullptr);
-  shared_.Remove(window);
-  nodes_.erase(window.value);
+  nodes_.DestroyTree(window, [this](WindowId id, Node& node) {
+    if (capture_ == id) ReleaseCapture();
+    if (node.icon != nullptr) DestroyIcon(node.icon);
+    if (node.smallIcon != nullptr) DestroyIcon(node.smallIcon);
+    // A modal loop still running for the window looks again and ends.
+    if (node.modal) PostMessageW(pump_, WM_NULL, 0, 0);
+    // Its messages from here on reach no handler.
+    SetWindowLongPtrW(node.hwnd, GWLP_USERDATA, 0);
+    if (node.kind == ControlKind::ProgressBar) RegisterProgressBar(id, nullptr);
+    shared_.Remove(id);
+  });
 }
 
 // --- Any window or control ---------------------------------------------------------------------------
