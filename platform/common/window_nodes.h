@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/common/ui_queue.h"
 #include "platform/ui.h"
 
 namespace kemlog::platform::common {
@@ -60,6 +61,36 @@ class WindowNodes : public std::map<uint32_t, std::unique_ptr<Node>> {
     if (Node* parent = Find(node->parent)) std::erase(parent->children, window);
     release(window, *node);
     this->erase(window.value);
+  }
+
+  // A close request: the dialog's handler may refuse it; otherwise a modal dialog ends with 0
+  // (through `endModal`) and a child dialog stays.
+  template <class EndModal>
+  void RequestClose(WindowId window, EndModal&& endModal) {
+    Node* node = Find(window);
+    if (node == nullptr || !node->dialog || node->handler == nullptr) return;
+    if (node->handler->OnClose()) return;
+    node = Find(window);
+    if (node != nullptr && node->modal) endModal(window);
+  }
+
+  // Runs an item taken from the user-interface queue: its work, a close request, or a posted event
+  // for a dialog's handler (dropped when the dialog is gone).
+  template <class EndModal>
+  void RunQueued(QueuedItem& item, EndModal&& endModal) {
+    switch (item.kind) {
+      case QueuedItem::Kind::Work:
+        item.work();
+        break;
+      case QueuedItem::Kind::Close:
+        RequestClose(item.target, endModal);
+        break;
+      case QueuedItem::Kind::Event:
+        if (Node* node = Find(item.target); node != nullptr && node->dialog && node->handler != nullptr) {
+          node->handler->OnPostedEvent(item.event);
+        }
+        break;
+    }
   }
 
   // 0 when not a dialog.

@@ -37,19 +37,7 @@ void QtUi::DrainOne() {
 }
 
 void QtUi::RunQueued(common::QueuedItem& item) {
-  switch (item.kind) {
-    case common::QueuedItem::Kind::Work:
-      item.work();
-      break;
-    case common::QueuedItem::Kind::Close:
-      CloseRequest(item.target);
-      break;
-    case common::QueuedItem::Kind::Event:
-      if (Node* node = Find(item.target); node != nullptr && node->dialog && node->handler != nullptr) {
-        node->handler->OnPostedEvent(item.event);
-      }
-      break;
-  }
+  nodes_.RunQueued(item, [this](WindowId dialog) { EndDialog(dialog, 0); });
 }
 
 void QtUi::Post(std::function<void()> work) {
@@ -62,13 +50,8 @@ void QtUi::PostEvent(WindowId window, const PostedEvent& event) {
 
 void QtUi::PostClose(WindowId window) { Push({common::QueuedItem::Kind::Close, window, {}, {}}); }
 
-// The handler decides first; by default a modal dialog ends with result 0 and a child stays.
 void QtUi::CloseRequest(WindowId window) {
-  Node* node = Find(window);
-  if (node == nullptr || !node->dialog || node->handler == nullptr) return;
-  if (node->handler->OnClose()) return;
-  node = Find(window);
-  if (node != nullptr && node->modal) EndDialog(window, 0);
+  nodes_.RequestClose(window, [this](WindowId dialog) { EndDialog(dialog, 0); });
 }
 
 // --- Modal dialogs -----------------------------------------------------------------------------------

@@ -56,19 +56,7 @@ void Win32Ui::DrainOne() {
 }
 
 void Win32Ui::RunQueued(common::QueuedItem& item) {
-  switch (item.kind) {
-    case common::QueuedItem::Kind::Work:
-      item.work();
-      break;
-    case common::QueuedItem::Kind::Close:
-      CloseRequest(item.target);
-      break;
-    case common::QueuedItem::Kind::Event:
-      if (Node* node = Find(item.target); node != nullptr && node->dialog && node->handler != nullptr) {
-        node->handler->OnPostedEvent(item.event);
-      }
-      break;
-  }
+  nodes_.RunQueued(item, [this](WindowId dialog) { EndDialog(dialog, 0); });
 }
 
 void Win32Ui::Post(std::function<void()> work) {
@@ -81,13 +69,8 @@ void Win32Ui::PostEvent(WindowId window, const PostedEvent& event) {
 
 void Win32Ui::PostClose(WindowId window) { Push({common::QueuedItem::Kind::Close, window, {}, {}}); }
 
-// The handler decides first; by default a modal dialog ends with result 0 and a child stays.
 void Win32Ui::CloseRequest(WindowId window) {
-  Node* node = Find(window);
-  if (node == nullptr || !node->dialog || node->handler == nullptr) return;
-  if (node->handler->OnClose()) return;
-  node = Find(window);
-  if (node != nullptr && node->modal) EndDialog(window, 0);
+  nodes_.RequestClose(window, [this](WindowId dialog) { EndDialog(dialog, 0); });
 }
 
 // The browser's right-button filter sees every message first.
