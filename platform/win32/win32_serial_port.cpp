@@ -57,11 +57,12 @@ constexpr size_t kLargestTransfer = INT_MAX / 2;
 class Win32SerialPort final : public SerialPort {
  public:
   explicit Win32SerialPort(HANDLE handle) : handle_(handle) {}
-  // Drops what waits in both directions, then closes. A synchronous write has finished before it
-  // returned, so what was written has left the driver by now; the purge only drops what nobody
-  // asked for.
+  // Drops unread input, then closes; what was written still goes out. A synchronous write may
+  // return while its bytes wait in the driver (under Wine a pseudo-terminal holds them until the
+  // other side reads): purged with the input, the last bytes of an exchange (the boot loader's
+  // final command) would never reach the watch.
   ~Win32SerialPort() override {
-    PurgeComm(handle_, PURGE_TXCLEAR | PURGE_RXCLEAR);
+    PurgeComm(handle_, PURGE_RXABORT | PURGE_RXCLEAR);
     CloseHandle(handle_);
   }
   Win32SerialPort(const Win32SerialPort&) = delete;
