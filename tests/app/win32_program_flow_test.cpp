@@ -149,6 +149,7 @@ class Win32ProgramFlow : public ::testing::Test {
       if (main != nullptr) ui->PostClose(main->Window());
     });
     EXPECT_EQ(RunProgram(*ui, options, hooks), 0);
+    Win32WindowDriver::ForgetWaiting();  // the watchdog, and answers to dialogs that never came
     demo = nullptr;
   }
   void RunDemo(const std::function<void(CZQN4170_ZEZureDlg&)>& script) {

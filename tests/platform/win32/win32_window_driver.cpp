@@ -160,6 +160,11 @@ void Win32WindowDriver::WhenReady(std::function<bool()> ready, std::function<voi
   if (timer != 0) WaitingActs()[timer] = Waiting{std::move(ready), std::move(act)};
 }
 
+void Win32WindowDriver::ForgetWaiting() {
+  for (const auto& [timer, waiting] : WaitingActs()) KillTimer(nullptr, timer);
+  WaitingActs().clear();
+}
+
 void Win32WindowDriver::AnswerNextFileDialog(const std::wstring& path, bool& answered) {
   answered = false;
   const auto dialog = [] {

@@ -40,6 +40,8 @@ class Win32WindowDriver {
   // Runs `act` once, as soon as `ready` holds, checked every 50 ms in whatever loop runs then: the
   // program's, a dialog's, a message box's or a menu's.
   static void WhenReady(std::function<bool()> ready, std::function<void()> act);
+  // Forgets every act still waiting (what it refers to may be about to go).
+  static void ForgetWaiting();
   // The next file dialog of the system that opens gets `path` as its file name and its OK button
   // pressed; `answered` is false until then.
   static void AnswerNextFileDialog(const std::wstring& path, bool& answered);
