@@ -21,6 +21,10 @@ bool CMapView::CreateInPlaceholder(platform::WindowId parent, platform::ControlI
 // A shown or hidden map repaints as a whole, so no part of the "Connecting..." line stays on it.
 void CMapView::OnShow(bool /*shown*/) { ui_.Invalidate(self_, true); }
 
+void CMapView::OnSize(platform::Size client) {
+  if (self_) ui_.Move(ui_.Control(self_, resources::kMapBrowser), platform::RectXywh(0, 0, client.cx, client.cy));
+}
+
 void CMapView::OnDestroy() {
   host_.reset();  // the web view goes with the window
   self_ = {};

@@ -29,6 +29,8 @@ class CMapView : public platform::DialogHandler {
   // DialogHandler.
   void OnInitDialog(platform::WindowId self) override { self_ = self; }
   void OnShow(bool shown) override;
+  // The browser control covers the whole client area, whatever size the page gives the host.
+  void OnSize(platform::Size client) override;
   void OnDestroy() override;
 
  private:

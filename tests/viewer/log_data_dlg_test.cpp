@@ -14,6 +14,7 @@ namespace {
 
 using platform::Rect;
 using platform::RectXywh;
+using platform::Size;
 
 TEST_F(LogPageTest, StartsInThePlaceholderWithGraphShownEmptyListsAndTheStartCaption) {
   Run([&] {
@@ -109,6 +110,11 @@ TEST_F(LogPageTest, LayoutPlacesEveryControlForThePageSize) {
       page->LayoutLogPage(c.width, c.height);
       const WindowId control = c.control == 0 ? page->MapView().Window() : Part(c.control);
       EXPECT_EQ(ui.Geometry(control), c.expected) << c.width << "x" << c.height << " control " << c.control;
+      if (c.control != 0) continue;
+      // The map's browser control fills its host, larger than the host's template.
+      const Size client = ui.ClientSize(control);
+      EXPECT_EQ(ui.Geometry(ui.Control(control, res::kMapBrowser)), RectXywh(0, 0, client.cx, client.cy))
+          << c.width << "x" << c.height;
     }
   });
 }
