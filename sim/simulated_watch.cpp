@@ -62,6 +62,11 @@ std::optional<int64_t> FieldIn(const std::vector<std::optional<int64_t>>& fields
   return fields[i];
 }
 
+// What the watch's line carries while it restarts: a sentence cut off by the reset, binary junk and
+// the boot banner.
+constexpr char kRestartNoiseBytes[] = "$PKRV901,4096,3F\x00\xff\xfe\x80\x00\r\nZQN-4170 boot 1.02\r\n\xaa\x55$";
+constexpr std::string_view kRestartNoise{kRestartNoiseBytes, sizeof kRestartNoiseBytes - 1};
+
 // Unrelated sentences a real line carries, with their own good checksums.
 constexpr std::array<std::string_view, 3> kNoiseSentences{
     "GPRMC,223000.00,A,3541.1000,N,13945.1800,E,5.4,87.0,300416,,,A",
@@ -289,7 +294,16 @@ void SimulatedWatch::OnPointRequest(const Sentence& s) {
     return;
   }
   SendSentence("PKRV900,713,3");
+  if (index == faults_.restartAtPointRequest) return Restart();
   StartPayload(PointPayload(*match));
+}
+
+// Power-up garbage on the line, then everything under way is forgotten.
+void SimulatedWatch::Restart() {
+  Emit(reinterpret_cast<const uint8_t*>(kRestartNoise.data()), kRestartNoise.size());
+  ResetLine();
+  transfer_ = Transfer{};
+  EndUploads();
 }
 
 // PKRV900,answered,status from the receiving program.

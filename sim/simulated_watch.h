@@ -136,6 +136,7 @@ class SimulatedWatch {
   void CollectUpload();
   void EndUploads();
   void EnterBootLoader();
+  void Restart();
   void ResetLine();
   void OnPayloadAnswer(int status);
   void OnAnnouncementAnswer(int status);

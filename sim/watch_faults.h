@@ -13,6 +13,9 @@ struct WatchFaults {
                                   // (the 861 answer included), never inside a block's bytes
   int rejectPointRequest = -1;    // the n-th 713 request is answered with status 2
   int silentAtPointRequest = -1;  // from the n-th 713 request on, the watch sends nothing
+  int restartAtPointRequest = -1; // the n-th 713 request is accepted, then the watch restarts: a
+                                  // burst of power-up garbage (a sentence cut off in it), then it is
+                                  // as after a power-up, sending nothing until asked anew
   long silentAfterBytes = -1;     // after this many bytes sent in all, the watch sends nothing
   bool announceBeyondEnd = false; // the first block of each payload is first announced past the
                                   // payload's end; after status 2 the right block is announced
