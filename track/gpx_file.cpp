@@ -13,11 +13,12 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "track/history_row.h"
-#include "track/number_text.h"
+#include "track/number_writer.h"
 #include "track/text_scan.h"
 #include "track/written_file.h"
 
@@ -40,36 +41,65 @@ constexpr const char* kGpxTail = "</trkseg>\r\n</trk>\r\n</gpx>";
 // Adds seconds to a device time, saturating at the ends of the 32-bit range instead of overflowing.
 int32_t ShiftTime(int32_t time, int32_t offset) { return SaturateToInt32(static_cast<int64_t>(time) + offset); }
 
-// The eight lines of one point, the coordinates and the elevation with six decimals ("%f").
-void AppendPointBlock(std::string& out, const TrackPointRecord& p, int32_t offset) {
+// The longest block of one point (every field at its longest text) fits this with room to spare.
+constexpr size_t kMaxPointBlock = 512;
+// Point blocks are gathered up to about this many bytes before they go to the file.
+constexpr size_t kWriteChunk = size_t{64} << 10;
+
+// The eight lines of one point at `at`; returns their end. The coordinates and the elevation carry
+// six decimals as "%f" writes them; unsigned values are written as "%d" writes them, as the file
+// format has always had them (the reader takes them back).
+char* WritePointBlock(char* at, const TrackPointRecord& p, int32_t offset) {
   const DeviceTime t = DecodeDeviceSeconds(ShiftTime(p.time, offset));
-  out += "<trkpt lat=\"";
-  AppendFixed(out, p.latitude / 600000.0, 6);
-  out += "\" lon=\"";
-  AppendFixed(out, p.longitude / 600000.0, 6);
-  out += "\">\r\n";
-  char line[256];
-  std::snprintf(line, sizeof line, "<time>%d-%02d-%02dT%02d:%02d:%02dZ</time>\r\n", t.year + 2000, t.month, t.day,
-                t.hour, t.minute, t.second);
-  out += line;
-  out += "<ele>";
-  AppendFixed(out, static_cast<double>(p.elevation), 6);
-  out += "</ele>\r\n";
-  // Unsigned values go through "%d" as the file format has always had them; the reader takes them back.
-  std::snprintf(line, sizeof line, "<dist>%d</dist>\r\n", static_cast<int32_t>(p.distance));
-  out += line;
-  std::snprintf(line, sizeof line, "<speed>%d</speed>\r\n", p.speed);
-  out += line;
-  std::snprintf(line, sizeof line, "<calorie>%d</calorie>\r\n", static_cast<int32_t>(p.calories));
-  out += line;
-  std::snprintf(line, sizeof line, "<desc>hr=%dbpm,fatique=%d,exercise=%d%%</desc>\r\n", p.heartRate, p.fatigue,
-                p.exercise);
-  out += line;
-  out += "</trkpt>\r\n";
+  at = WriteText(at, "<trkpt lat=\"");
+  at = WriteMicroDegrees(at, p.latitude);
+  at = WriteText(at, "\" lon=\"");
+  at = WriteMicroDegrees(at, p.longitude);
+  at = WriteText(at, "\">\r\n<time>");
+  at = WriteInt(at, t.year + 2000);
+  *at++ = '-';
+  at = WriteTwoDigits(at, t.month);
+  *at++ = '-';
+  at = WriteTwoDigits(at, t.day);
+  *at++ = 'T';
+  at = WriteTwoDigits(at, t.hour);
+  *at++ = ':';
+  at = WriteTwoDigits(at, t.minute);
+  *at++ = ':';
+  at = WriteTwoDigits(at, t.second);
+  at = WriteText(at, "Z</time>\r\n<ele>");
+  at = WriteInt(at, p.elevation);
+  at = WriteText(at, ".000000</ele>\r\n<dist>");
+  at = WriteInt(at, static_cast<int32_t>(p.distance));
+  at = WriteText(at, "</dist>\r\n<speed>");
+  at = WriteInt(at, p.speed);
+  at = WriteText(at, "</speed>\r\n<calorie>");
+  at = WriteInt(at, static_cast<int32_t>(p.calories));
+  at = WriteText(at, "</calorie>\r\n<desc>hr=");
+  at = WriteInt(at, p.heartRate);
+  at = WriteText(at, "bpm,fatique=");
+  at = WriteInt(at, p.fatigue);
+  at = WriteText(at, ",exercise=");
+  at = WriteInt(at, p.exercise);
+  return WriteText(at, "%</desc>\r\n</trkpt>\r\n");
 }
 
-bool WriteText(const platform::File& file, const std::string& text) {
+bool WriteBytes(const platform::File& file, std::string_view text) {
   return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+}
+
+// The point blocks of `points`, written in chunks; false at the first failed write.
+bool WritePointBlocks(const platform::File& file, std::span<const TrackPointRecord> points, int32_t offset) {
+  std::vector<char> chunk(kWriteChunk + kMaxPointBlock);
+  char* const begin = chunk.data();
+  char* at = begin;
+  for (const TrackPointRecord& p : points) {
+    at = WritePointBlock(at, p, offset);
+    if (static_cast<size_t>(at - begin) < kWriteChunk) continue;
+    if (!WriteBytes(file, std::string_view(begin, static_cast<size_t>(at - begin)))) return false;
+    at = begin;
+  }
+  return WriteBytes(file, std::string_view(begin, static_cast<size_t>(at - begin)));
 }
 
 void Report(const FileErrorReporter& reportError, int error) {
@@ -102,14 +132,9 @@ bool WriteGpxFile(std::span<const TrackPointRecord> points, int32_t offset, LogS
   }
   std::string text = kGpxHead;
   text += "<name>" + name + "</name>\r\n<trkseg>\r\n";
-  bool ok = WriteText(file, text);
   const size_t count = std::min<size_t>(summary.pointCount, points.size());
-  for (size_t i = 0; ok && i < count; ++i) {
-    text.clear();
-    AppendPointBlock(text, points[i], offset);
-    ok = WriteText(file, text);
-  }
-  ok = ok && WriteText(file, kGpxTail);
+  bool ok = WriteBytes(file, text) && WritePointBlocks(file, points.first(count), offset);
+  ok = ok && WriteBytes(file, kGpxTail);
   // A log cut short (the disk full) is not left to be read as the whole log.
   if (const int error = CloseWrittenFile(std::move(file), path, ok); error != 0) {
     Report(reportError, error);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "track/device_time.h"
 #include "track/number_text.h"
+#include "track/number_writer.h"
 #include "track/text_scan.h"
 #include "track/written_file.h"
 
@@ -21,15 +22,26 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 int32_t TimeAsDeviceSeconds(uint32_t time) { return SaturateToInt32(time); }
 
-// "$" + text + "*" + checksum + CR LF; the checksum is the XOR of the bytes between '$' and '*'.
-void AppendSentence(std::string& out, std::string_view text) {
-  const std::string_view body = text.substr(1);
+// Closes the sentence that starts with '$' at `start` of out: "*" + checksum + CR LF, the checksum
+// being the XOR of the bytes between '$' and '*'.
+void CloseSentence(std::string& out, size_t start) {
   uint8_t sum = 0;
-  for (const char c : body) sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(c));
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  out += text;
-  out += tail;
+  for (size_t i = start + 1; i < out.size(); ++i) sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(out[i]));
+  char tail[5] = {'*', 0, 0, '\r', '\n'};
+  WriteHexByte(tail + 1, sum);
+  out.append(tail, sizeof tail);
+}
+
+// Appends "%d" of a value.
+void AppendInt(std::string& out, int32_t value) {
+  char text[kMaxNumberText];
+  out.append(text, WriteInt(text, value));
+}
+
+// "hhmmss" or "ddmmyy": three values of "%02d".
+void AppendTwoDigitTriple(std::string& out, uint32_t a, uint32_t b, uint32_t c) {
+  char text[3 * kMaxNumberText];
+  out.append(text, WriteTwoDigits(WriteTwoDigits(WriteTwoDigits(text, a), b), c));
 }
 
 enum class Sentence { kNone, kRmc, kGga, kWqd, kZda };
@@ -206,38 +218,73 @@ TrackPointRecord ToTrackPoint(const tagTrackLog& p) {
 
 }  // namespace
 
-std::string FormatNmeaPoint(const tagTrackLog& point) {
+void AppendNmeaPoint(std::string& out, const tagTrackLog& point) {
   const DeviceTime t = DecodeDeviceSeconds(TimeAsDeviceSeconds(point.time));
-  char clock[16];
-  std::snprintf(clock, sizeof clock, "%02d%02d%02d", t.hour, t.minute, t.second);
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d%02d%02d", t.day, t.month, t.year);
   // Degrees times 100 with four decimals ("%.4f"); any double, however long its text.
   std::string latitude;
   AppendFixed(latitude, point.latitude * 100, 4);
   std::string longitude;
   AppendFixed(longitude, point.longitude * 100, 4);
-  char text[128];
+
+  size_t start = out.size();
+  out += "$GPRMC,";
+  AppendTwoDigitTriple(out, t.hour, t.minute, t.second);
+  out += ",,";
+  out += latitude;
+  out += ",,";
+  out += longitude;
+  out += ",,,,";
+  AppendTwoDigitTriple(out, t.day, t.month, t.year);
+  out += ",,,";
+  CloseSentence(out, start);
+
+  start = out.size();
+  out += "$GPGGA,";
+  AppendTwoDigitTriple(out, t.hour, t.minute, t.second);
+  out += ',';
+  out += latitude;
+  out += ",,";
+  out += longitude;
+  out += ",,,,,";
+  AppendInt(out, point.elevation);
+  out += ",M,,M,,";
+  CloseSentence(out, start);
+
+  // Unsigned values go through "%d" as the format has always had them.
+  start = out.size();
+  out += "$GPWQD,KemWatch,";
+  AppendInt(out, static_cast<int32_t>(point.distance));
+  out += ", ";
+  AppendInt(out, static_cast<int32_t>(point.speed));
+  out += ", ";
+  AppendInt(out, static_cast<int32_t>(point.calories));
+  out += ", ";
+  AppendFixed(out, static_cast<double>(point.pace), 2);
+  out += ", ";
+  AppendInt(out, point.heartRate);
+  out += ',';
+  CloseSentence(out, start);
+}
+
+std::string FormatNmeaPoint(const tagTrackLog& point) {
   std::string out;
-  AppendSentence(out, "$GPRMC," + std::string(clock) + ",," + latitude + ",," + longitude + ",,,," + date + ",,,");
-  std::snprintf(text, sizeof text, ",,,,,%d,M,,M,,", point.elevation);
-  AppendSentence(out, "$GPGGA," + std::string(clock) + "," + latitude + ",," + longitude + text);
-  std::snprintf(text, sizeof text, "$GPWQD,KemWatch,%d, %d, %d, ", static_cast<int32_t>(point.distance),
-                static_cast<int32_t>(point.speed), static_cast<int32_t>(point.calories));
-  std::string wqd = text;
-  AppendFixed(wqd, static_cast<double>(point.pace), 2);
-  std::snprintf(text, sizeof text, ", %d,", point.heartRate);
-  AppendSentence(out, wqd + text);
+  AppendNmeaPoint(out, point);
   return out;
 }
 
 bool WriteNmeaFile(const std::string& path, std::span<const tagTrackLog> points) {
   platform::File file = platform::OpenFile(path, "wb");
   if (!file) return false;
+  // Lines are gathered up to about this many bytes before they go to the file.
+  constexpr size_t kWriteChunk = size_t{64} << 10;
+  std::string chunk;
+  chunk.reserve(2 * kWriteChunk);
   bool ok = true;
   for (size_t i = 0; ok && i < points.size(); ++i) {
-    const std::string lines = FormatNmeaPoint(points[i]);
-    ok = std::fwrite(lines.data(), 1, lines.size(), file.get()) == lines.size();
+    AppendNmeaPoint(chunk, points[i]);
+    if (chunk.size() < kWriteChunk && i + 1 < points.size()) continue;
+    ok = std::fwrite(chunk.data(), 1, chunk.size(), file.get()) == chunk.size();
+    chunk.clear();
   }
   // An export cut short is removed rather than left looking like the whole log.
   return CloseWrittenFile(std::move(file), path, ok) == 0;

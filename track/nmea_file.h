@@ -15,6 +15,8 @@ namespace kemlog::track {
 
 // The three lines (with checksum and CR LF) of one point.
 std::string FormatNmeaPoint(const tagTrackLog& point);
+// The same lines appended to out.
+void AppendNmeaPoint(std::string& out, const tagTrackLog& point);
 
 // Writes three lines per point; false when the file cannot be created or written.
 bool WriteNmeaFile(const std::string& path, std::span<const tagTrackLog> points);
