@@ -1,7 +1,10 @@
-// Throughput of the main job's steps for one long log: fetching its 20,000 points from the simulated
-// watch (over a pseudo-terminal and over the in-memory link), writing its GPX file and reading it
-// back. Prints bytes per second and points per second for each step.
+// Throughput of the main job's steps for one long log: fetching its points from the simulated watch
+// (over a pseudo-terminal and over the in-memory link), writing its GPX file and reading it back.
+// Prints bytes per second and points per second for each step.
+//
+// Usage: kemlog_download_bench [POINTS]   (100,000 points when not given)
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -29,7 +32,7 @@
 namespace {
 
 using namespace kemlog;
-constexpr int kPoints = 20000;
+int kPoints = 100000;
 
 struct Figure {
   double seconds = 0;
@@ -55,7 +58,8 @@ bool FetchPoints(device::DeviceLink& link, const sim::WatchLog& log, std::vector
   device::SendSentence(link, "PKRV713," + std::to_string(log.pointStart) + "," + std::to_string(log.points.size()));
   std::array<char, 1024> reply{};
   if (!device::WaitReply(900, reply, link, device::kReplyBudget)) return false;
-  return device::ReceiveBlocks(link, payload) && payload == sim::PointPayload(log);
+  return device::ReceiveBlocks(link, log.points.size() * track::kTrackPointSize, payload) &&
+         payload == sim::PointPayload(log);
 }
 
 Figure OverMemoryLink(sim::SimulatedWatch& watch, std::vector<uint8_t>& payload) {
@@ -87,7 +91,8 @@ std::string BenchFolder() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) kPoints = std::max(1, std::atoi(argv[1]));
   sim::SimulatedWatch watch(sim::GenerateWatchLogs(1, 1, kPoints));
   const double payloadBytes = double(kPoints) * track::kTrackPointSize;
   std::vector<uint8_t> payload(static_cast<size_t>(payloadBytes));

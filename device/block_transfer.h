@@ -5,21 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "device/crc32.h"
 #include "device/device_link.h"
 
 namespace kemlog::device {
 
-// The watch's 32-bit checksum: the MSB-first table of 0x04C11DB7 driven by a right-shifting register
-// that starts at 0xFFFFFFFF, no final XOR. "abc" gives 0x262A3D24.
-uint32_t Crc32(const uint8_t* data, size_t length);
-inline uint32_t Crc32(std::span<const uint8_t> data) { return Crc32(data.data(), data.size()); }
-
-// Receives one payload into destination, whose size is the expected payload size. A payload of
-// another size is refused with status 2 and fails; announced blocks beyond the buffer are refused with
-// status 2 and count as failures. True when every byte arrived and the payload checksum (unless
-// FFFFFFFF) matches.
-bool ReceiveBlocks(DeviceLink& link, std::span<uint8_t> destination);
+// Receives one payload of expectedSize bytes into `payload`, after the watch has accepted the
+// request for it. A payload of another size is refused with status 2 and fails; announced blocks
+// beyond it are refused with status 2 and count as failures. Blocks may come in any order; memory
+// grows with the bytes that really arrive, not with what was announced. True when every byte arrived
+// and the payload checksum (unless FFFFFFFF) matches; on false, payload holds the part that arrived
+// from its start.
+bool ReceiveBlocks(DeviceLink& link, uint64_t expectedSize, std::vector<uint8_t>& payload);
 
 // Sends one payload to the watch: 901 with its size and checksum, then chunks of at most 4096 bytes,
 // each announced with 902 and written once the watch is ready. A chunk that fails ten times in a row

@@ -1,6 +1,5 @@
 #include "device/log_download.h"
 
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -15,17 +14,6 @@ namespace kemlog::device {
 namespace {
 
 constexpr int kAccepted = 3;
-
-// A zeroed payload buffer of count records, or nothing when it does not fit or cannot be had.
-std::optional<std::vector<uint8_t>> AllocatePayload(uint64_t count, size_t recordSize) {
-  const auto size = track::PayloadSize(count, recordSize);
-  if (!size) return std::nullopt;
-  try {
-    return std::vector<uint8_t>(*size);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
-}
 
 // Sends a data request and tells whether the watch accepted it with "PKRV900,<n>,3".
 // nullopt: no answer at all.
@@ -46,13 +34,17 @@ class Download {
     const std::optional<int> count = LogCount();
     if (!count) return QuietEnd(DownloadOutcome::NoAnswer);
     if (*count <= 0) return QuietEnd(DownloadOutcome::NoLogs);
-    std::optional<std::vector<uint8_t>> summaries = AllocatePayload(static_cast<uint64_t>(*count), track::kLogSummarySize);
-    if (!summaries) return QuietEnd(DownloadOutcome::OutOfMemory);
-    if (RequestAccepted(link_, FormatBody("PKRV712,0,%d", *count)) != true || !ReceiveBlocks(link_, *summaries))
+    // The payload grows as its bytes arrive, so a count that claims more logs than the watch sends
+    // costs nothing; only a size beyond 32 bits is refused at once.
+    const std::optional<uint32_t> summariesSize = track::PayloadSize(static_cast<uint64_t>(*count), track::kLogSummarySize);
+    if (!summariesSize) return QuietEnd(DownloadOutcome::OutOfMemory);
+    std::vector<uint8_t> summaries;
+    if (RequestAccepted(link_, FormatBody("PKRV712,0,%d", *count)) != true ||
+        !ReceiveBlocks(link_, *summariesSize, summaries))
       return FailureEnd();
     link_.Sleep(kBetweenRequestsMs);
 
-    const std::vector<track::LogSummaryRecord> records = track::DecodeLogSummaries(*summaries);
+    const std::vector<track::LogSummaryRecord> records = track::DecodeLogSummaries(summaries);
     for (size_t i = 0; i < records.size(); ++i) {
       const int number = static_cast<int>(i) + 1;
       sink_.ShowMessage(FormatBody(kHistoryLogMessage, number));
@@ -78,9 +70,10 @@ class Download {
         RequestAccepted(link_, FormatBody("PKRV713,%d,%d", summary.pointStart, static_cast<int>(summary.pointCount)));
     if (!accepted) return false;
     if (!*accepted) return true;
-    std::optional<std::vector<uint8_t>> payload = AllocatePayload(summary.pointCount, track::kTrackPointSize);
-    if (!payload || !ReceiveBlocks(link_, *payload)) return false;
-    const std::vector<track::TrackPointRecord> points = track::DecodeTrackPoints(*payload);
+    const std::optional<uint32_t> size = track::PayloadSize(summary.pointCount, track::kTrackPointSize);
+    std::vector<uint8_t> payload;
+    if (!size || !ReceiveBlocks(link_, *size, payload)) return false;
+    const std::vector<track::TrackPointRecord> points = track::DecodeTrackPoints(payload);
     track::WriteGpxFile(points, track::kLocalTimeOffset, summary, folder_,
                         [this](const std::string& message) { sink_.ReportFileError(message); });
     sink_.InsertHistoryRow(sink_.LogFileCount(), track::DownloadHistoryRow(summary));

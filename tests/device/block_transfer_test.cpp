@@ -9,19 +9,11 @@
 #include <numeric>
 #include <vector>
 
+#include "largest_allocation.h"
 #include "scripted_peer.h"
 
 namespace kemlog::device {
 namespace {
-
-std::vector<uint8_t> Bytes(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
-
-TEST(Crc32, MatchesTheWatchsCheckValues) {
-  EXPECT_EQ(Crc32(nullptr, 0), 0xFFFFFFFFu);
-  EXPECT_EQ(Crc32(Bytes("abc")), 0x262A3D24u);
-  EXPECT_EQ(Crc32(Bytes("123456789")), 0x8152A388u);
-  EXPECT_NE(Crc32(Bytes("abc")), 0x352441C2u);  // the common reflected CRC-32
-}
 
 std::string Hex(uint32_t value) {
   char text[9];
@@ -109,8 +101,8 @@ std::vector<std::string> Bodies(const testing::ScriptedPeer& peer) {
 TEST(ReceiveBlocks, AcceptsAPayloadInTwoBlocksWithTwoAnswersPerBlock) {
   testing::LinkFixture f;
   ScriptedSender sender(f, Payload(100), {{0, 60}, {60, 40}});
-  std::vector<uint8_t> destination(100);
-  EXPECT_TRUE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_TRUE(ReceiveBlocks(f.device, 100, destination));
   EXPECT_EQ(destination, Payload(100));
   EXPECT_EQ(Bodies(f.peer), (std::vector<std::string>{"PKRV900,901,3", "PKRV900,902,3", "PKRV900,902,3",
                                                         "PKRV900,902,3", "PKRV900,902,3"}));
@@ -119,16 +111,16 @@ TEST(ReceiveBlocks, AcceptsAPayloadInTwoBlocksWithTwoAnswersPerBlock) {
 TEST(ReceiveBlocks, PlacesBlocksAtTheirOffsetsInAnyOrder) {
   testing::LinkFixture f;
   ScriptedSender sender(f, Payload(100), {{60, 40}, {0, 60}});
-  std::vector<uint8_t> destination(100);
-  EXPECT_TRUE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_TRUE(ReceiveBlocks(f.device, 100, destination));
   EXPECT_EQ(destination, Payload(100));
 }
 
 TEST(ReceiveBlocks, RejectsABadBlockAndTakesItsRepeat) {
   testing::LinkFixture f;
   ScriptedSender sender(f, Payload(100), {{0, 60, true}, {0, 60}, {60, 40}});
-  std::vector<uint8_t> destination(100);
-  EXPECT_TRUE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_TRUE(ReceiveBlocks(f.device, 100, destination));
   EXPECT_EQ(Bodies(f.peer).at(2), "PKRV900,902,2");
   EXPECT_EQ(destination, Payload(100));
 }
@@ -138,8 +130,8 @@ TEST(ReceiveBlocks, TenBadBlocksInARowEndTheTransfer) {
   std::vector<Announced> blocks(10, Announced{0, 50, true});
   blocks.push_back({0, 50});
   ScriptedSender sender(f, Payload(50), blocks);
-  std::vector<uint8_t> destination(50);
-  EXPECT_FALSE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_FALSE(ReceiveBlocks(f.device, 50, destination));
   const auto bodies = Bodies(f.peer);
   EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "PKRV900,902,2"), 10);
 }
@@ -151,8 +143,8 @@ TEST(ReceiveBlocks, AGoodBlockResetsTheFailureCount) {
   blocks.insert(blocks.end(), 9, Announced{50, 50, true});
   blocks.push_back({50, 50});
   ScriptedSender sender(f, Payload(100), blocks);
-  std::vector<uint8_t> destination(100);
-  EXPECT_TRUE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_TRUE(ReceiveBlocks(f.device, 100, destination));
   EXPECT_EQ(destination, Payload(100));
 }
 
@@ -160,7 +152,7 @@ TEST(ReceiveBlocks, EmptyPayloadWaitsOnceForAnAnnouncementAndSucceeds) {
   testing::LinkFixture f;
   ScriptedSender sender(f, {}, {}, "FFFFFFFF");
   std::vector<uint8_t> destination;
-  EXPECT_TRUE(ReceiveBlocks(f.device, destination));
+  EXPECT_TRUE(ReceiveBlocks(f.device, 0, destination));
   EXPECT_EQ(f.clock.TickCount(), 6000u);  // one full wait of 3000 empty reads
 }
 
@@ -172,33 +164,32 @@ TEST(ReceiveBlocks, PayloadChecksumDecidesUnlessItIsAllOnes) {
   for (const Case& c : {Case{"FFFFFFFF", true}, Case{"12345678", false}}) {
     testing::LinkFixture f;
     ScriptedSender sender(f, Payload(80), {{0, 80}}, c.payloadCrc);
-    std::vector<uint8_t> destination(80);
-    EXPECT_EQ(ReceiveBlocks(f.device, destination), c.result) << c.payloadCrc;
+    std::vector<uint8_t> destination;
+    EXPECT_EQ(ReceiveBlocks(f.device, 80, destination), c.result) << c.payloadCrc;
   }
 }
 
 TEST(ReceiveBlocks, NoAnnouncementMeansFailureWithNothingSent) {
   testing::LinkFixture f;
-  std::vector<uint8_t> destination(10);
-  EXPECT_FALSE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_FALSE(ReceiveBlocks(f.device, 10, destination));
   EXPECT_TRUE(f.peer.Lines().empty());
 }
 
-TEST(ReceiveBlocks, RefusesBlocksOutsideTheBufferAndWritesNothingThere) {
+TEST(ReceiveBlocks, RefusesBlocksOutsideThePayload) {
   testing::LinkFixture f;
   ScriptedSender sender(f, Payload(64), {{60, 40}, {0, 64}});
-  std::vector<uint8_t> storage(64 + 16, 0xEE);
-  std::span<uint8_t> destination(storage.data(), 64);
-  EXPECT_TRUE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_TRUE(ReceiveBlocks(f.device, 64, destination));
   EXPECT_EQ(Bodies(f.peer).at(1), "PKRV900,902,2");
-  EXPECT_TRUE(std::all_of(storage.begin() + 64, storage.end(), [](uint8_t b) { return b == 0xEE; }));
+  EXPECT_EQ(destination, Payload(64));
 }
 
 TEST(ReceiveBlocks, RefusesATotalBeyondTheBuffer) {
   testing::LinkFixture f;
   ScriptedSender sender(f, Payload(200), {{0, 200}});
-  std::vector<uint8_t> destination(100);
-  EXPECT_FALSE(ReceiveBlocks(f.device, destination));
+  std::vector<uint8_t> destination;
+  EXPECT_FALSE(ReceiveBlocks(f.device, 100, destination));
   EXPECT_EQ(Bodies(f.peer), std::vector<std::string>{"PKRV900,901,2"});
 }
 
@@ -206,10 +197,10 @@ TEST(ReceiveBlocks, ABlockWhoseBytesStopIsDroppedWithoutAnAnswer) {
   testing::LinkFixture f;
   ScriptedSender sender(f, Payload(100), {{0, 100, false, 30}});
   f.peer.SendAt(20000, FormatSentence("PKRV902,0,100," + Hex(Crc32(Payload(100)))));
-  std::vector<uint8_t> destination(100);
+  std::vector<uint8_t> destination;
   // The repeat announcement arrives after the byte wait gave up; its bytes never come, so the
   // transfer ends without a verdict ever being sent for either block.
-  EXPECT_FALSE(ReceiveBlocks(f.device, destination));
+  EXPECT_FALSE(ReceiveBlocks(f.device, 100, destination));
   const auto bodies = Bodies(f.peer);
   EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "PKRV900,902,2"), 0);
   EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "PKRV900,902,3"), 2);  // one per announcement
@@ -226,13 +217,74 @@ TEST(ReceiveBlocks, RefusesATotalOtherThanTheExpectedSize) {
   for (const Case& c : {Case{99, 100, false}, Case{1, 100, false}, Case{0, 64, false}, Case{100, 100, true}}) {
     testing::LinkFixture f;
     ScriptedSender sender(f, Payload(c.announced), {{0, static_cast<int>(c.announced)}});
-    std::vector<uint8_t> destination(c.expected);
-    EXPECT_EQ(ReceiveBlocks(f.device, destination), c.result) << c.announced << " of " << c.expected;
+    std::vector<uint8_t> destination;
+    EXPECT_EQ(ReceiveBlocks(f.device, c.expected, destination), c.result) << c.announced << " of " << c.expected;
     EXPECT_EQ(Bodies(f.peer).front(), c.result ? "PKRV900,901,3" : "PKRV900,901,2") << c.announced;
     if (!c.result) {
       EXPECT_EQ(Bodies(f.peer).size(), 1u) << c.announced;
     }
   }
+}
+
+// Without a payload checksum only the blocks decide: a block sent again after its acceptance must
+// not pass for the part still missing.
+TEST(ReceiveBlocks, CompleteOnlyWhenEveryByteArrived) {
+  struct Case {
+    const char* name;
+    std::vector<Announced> blocks;
+    bool result;
+  };
+  const Case cases[] = {
+      {"a block repeated, then the rest", {{0, 50}, {0, 50}, {50, 50}}, true},
+      {"a block repeated, the rest never", {{0, 50}, {0, 50}}, false},
+      {"overlapping blocks out of order", {{50, 50}, {30, 40}, {0, 40}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LinkFixture f;
+    ScriptedSender sender(f, Payload(100), c.blocks, "FFFFFFFF");
+    std::vector<uint8_t> destination;
+    EXPECT_EQ(ReceiveBlocks(f.device, 100, destination), c.result);
+    if (c.result) {
+      EXPECT_EQ(destination, Payload(100));
+    }
+  }
+}
+
+// A peer that announces a payload of 2 GiB and sends one block at its far end costs the bytes it
+// sent, not the payload it claimed.
+TEST(ReceiveBlocks, AHugeAnnouncedPayloadCostsOnlyTheBytesThatCome) {
+  testing::LinkFixture f;
+  const uint64_t total = 33554431ull * 64;  // the most a 901 total can say
+  const std::vector<uint8_t> block = Payload(64);
+  int readyAnswers = 0;
+  f.peer.onLine = [&](const std::string& line) {
+    if (line.rfind("$PKRV900,901,3*", 0) == 0)
+      f.peer.SendSentence("PKRV902," + std::to_string(total - 64) + ",64," + Hex(Crc32(block)));
+    if (line.rfind("$PKRV900,902,3*", 0) == 0 && ++readyAnswers == 1) f.link.SendToProgram(block.data(), block.size());
+  };
+  f.peer.SendSentence("PKRV901," + std::to_string(total) + ",FFFFFFFF");
+  testing::LargestAllocation::Reset();
+  std::vector<uint8_t> destination;
+  EXPECT_FALSE(ReceiveBlocks(f.device, total, destination));
+  EXPECT_LT(testing::LargestAllocation::Size(), 1u << 20);
+  EXPECT_TRUE(destination.empty());
+  EXPECT_EQ(readyAnswers, 2);  // ready for the block, then its acceptance
+}
+
+// A port that fails while a block's bytes come ends the transfer at once instead of waiting out
+// the byte pause on a line that will never deliver.
+TEST(ReceiveBlocks, APortFailingMidBlockEndsTheTransferAtOnce) {
+  testing::LinkFixture f;
+  ScriptedSender sender(f, Payload(100), {{0, 100, false, 30}});
+  auto sendBytes = f.peer.onLine;
+  f.peer.onLine = [&](const std::string& line) {
+    sendBytes(line);
+    if (line.rfind("$PKRV900,902,3*", 0) == 0) f.link.Unplug();
+  };
+  std::vector<uint8_t> destination;
+  EXPECT_FALSE(ReceiveBlocks(f.device, 100, destination));
+  EXPECT_LT(f.clock.TickCount(), 100u);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <filesystem>
 
 #include "device/messages.h"
+#include "device/block_transfer.h"
 #include "download_fixture.h"
+#include "largest_allocation.h"
 #include "platform/headless/memory_link.h"
 #include "scripted_peer.h"
 #include "sim/memory_link_watch.h"
 #include "sim/simulated_watch.h"
 #include "track/device_time.h"
+#include "track/log_records.h"
 
 namespace kemlog::device {
 namespace {
@@ -168,6 +171,46 @@ TEST(LogDownload, SummaryRequestNotAcceptedEndsLikeAFailedTransfer) {
   EXPECT_EQ(sink.messages, std::vector<std::string>{kConnectionMessage});
   EXPECT_EQ(sink.closeRequests, 1);
   EXPECT_EQ(f.link.PurgeCount(), 1);
+}
+
+// A watch side whose claims are out of all proportion to what it sends: a count of logs, or a log's
+// point count, that would make 4 GiB of payload. It announces the claimed totals and sends only the
+// one summary that a count of 1 needs.
+TEST(LogDownload, ClaimsOfHugePayloadsCostNoMemoryBeforeTheirBytesCome) {
+  struct Case {
+    const char* name;
+    uint32_t count;
+    uint32_t pointCount;
+  };
+  for (const Case& c : {Case{"67,108,863 logs", 67108863, 10}, Case{"0x07FFFFFF points", 1, 0x07FFFFFF}}) {
+    SCOPED_TRACE(c.name);
+    testing::LinkFixture f;
+    track::LogSummaryRecord summary;
+    summary.pointCount = c.pointCount;
+    const auto record = track::EncodeLogSummary(summary);
+    const std::string crc = FormatBody("%08X", Crc32(record.data(), record.size()));
+    f.peer.onLine = [&](const std::string& line) {
+      const auto starts = [&](const char* text) { return line.rfind(text, 0) == 0; };
+      if (starts("$PKRV711*")) f.peer.SendSentence("PKRV611," + std::to_string(c.count));
+      if (starts("$PKRV712,")) {
+        f.peer.SendSentence("PKRV900,712,3");
+        f.peer.SendSentence("PKRV901," + std::to_string(uint64_t{c.count} * 64) + "," + crc);
+      }
+      if (starts("$PKRV900,901,3*")) f.peer.SendSentence("PKRV902,0,64," + crc);
+      if (starts("$PKRV900,902,3*") && line.size() > 0) f.link.SendToProgram(record.data(), record.size());
+      if (starts("$PKRV713,")) {
+        f.peer.SendSentence("PKRV900,713,3");
+        f.peer.SendSentence("PKRV901," + std::to_string(uint64_t{c.pointCount} * 32) + ",FFFFFFFF");
+      }
+    };
+    TempFolder folder;
+    RecordingSink sink;
+    testing::LargestAllocation::Reset();
+    EXPECT_EQ(LogDownloadWorker(f.device, folder.Path(), sink), DownloadOutcome::TransferFailed);
+    EXPECT_LT(testing::LargestAllocation::Size(), 1u << 20);
+    EXPECT_EQ(sink.messages.back(), kConnectionMessage);
+    EXPECT_TRUE(sink.paths.empty());
+  }
 }
 
 TEST(LogDownload, UnwritableFolderStillListsTheLogAndReportsTheError) {
