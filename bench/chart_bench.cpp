@@ -1,11 +1,14 @@
-// Cost of the chart for one long log: SetPoints and a full frame for 100,000 points in an 800 x 250
-// window, and IsPointOnSeries for a click, with the whole log in view and zoomed in. Prints the
-// times and the number of polyline points drawn.
+// Cost of the chart for one long log: SetPoints and a full frame for 100,000 and 1,000,000 points in
+// an 800 x 250 window, and IsPointOnSeries for a click, with the whole log in view and zoomed in.
+// Prints the times and the number of polyline points drawn.
+//
+// Usage: kemlog_chart_bench [POINTS]   (without it: both sizes)
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -19,8 +22,6 @@ namespace {
 using namespace kemlog;
 using chart::PlotAxisPosition;
 using platform::Point;
-
-constexpr int kPoints = 100000;
 
 // Draws nothing and keeps only counts, so that the figures are the chart's own work.
 class CountingCanvas : public platform::Canvas {
@@ -71,23 +72,23 @@ double Time(int runs, const std::function<void()>& step) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-// A marathon: distance rising by about 0.42 m a point, pace around 5.5 min/km with noise.
-void MakeRun(std::vector<double>& xs, std::vector<double>& ys) {
+// A run: distance rising by about 0.42 m a point (100,000 points make a marathon), pace around
+// 5.5 min/km with noise.
+void MakeRun(int points, std::vector<double>& xs, std::vector<double>& ys) {
   std::mt19937 random(4170);
   std::normal_distribution<double> noise(0, 0.3);
-  xs.resize(kPoints);
-  ys.resize(kPoints);
+  xs.resize(static_cast<size_t>(points));
+  ys.resize(static_cast<size_t>(points));
   double distance = 0;
-  for (int i = 0; i < kPoints; ++i) {
+  for (int i = 0; i < points; ++i) {
     distance += 0.42195 * (1 + 0.2 * std::sin(i * 0.001));
     xs[i] = distance;
     ys[i] = 5.5 + 0.5 * std::sin(i * 0.0005) + noise(random);
   }
 }
 
-}  // namespace
-
-int main() {
+// Prints the figures for a log of `points` points; false when a click went wrong.
+bool RunBench(int points) {
   BenchHost host;
   chart::CPlotCtrl chart;
   chart.Attach(&host);
@@ -99,7 +100,7 @@ int main() {
   chart::CPlotLineSeries* series = chart.AddLineSeries();
 
   std::vector<double> xs, ys;
-  MakeRun(xs, ys);
+  MakeRun(points, xs, ys);
   bottom->SetRange(0, xs.back());
   bottom->SetManualTickStep(10000);
 
@@ -118,7 +119,7 @@ int main() {
   const chart::Rect plot = chart.PlottingRect();
 
   // A click on the line at the middle point, and one away from it (every visible segment tried).
-  const Point onLine = series->PointToPixel(kPoints / 2);
+  const Point onLine = series->PointToPixel(static_cast<uint32_t>(points / 2));
   uint32_t index = 0;
   bool hit = false;
   const double clickOn = Time(200, [&] { hit = series->IsPointOnSeries(onLine, index); });
@@ -126,15 +127,15 @@ int main() {
   bool missed = true;
   const double clickAway = Time(200, [&] { missed = !series->IsPointOnSeries(away, index); });
 
-  // Zoomed into 1 km of the 42: only the visible points and their neighbours are touched.
-  bottom->SetRange(20000, 21000);
+  // Zoomed into the 1 km in the middle: only the visible points and their neighbours are touched.
+  bottom->SetRange(xs.back() / 2, xs.back() / 2 + 1000);
   host.polylinePoints = 0;
   const double frameZoomed = Time(200, [&] { chart.RedrawChart(); });
   const long drawnZoomed = host.polylinePoints / 200;
   const Point awayZoomed{(plot.left + plot.right) / 2, plot.top + 1};
   const double clickZoomed = Time(2000, [&] { series->IsPointOnSeries(awayZoomed, index); });
 
-  std::printf("chart of %d points in an 800 x 250 window, plotting area %d x %d\n", kPoints, plot.Width(),
+  std::printf("chart of %d points in an 800 x 250 window, plotting area %d x %d\n", points, plot.Width(),
               plot.Height());
   std::printf("%-40s %10.3f ms\n", "SetPoints, in distance order", setSorted * 1e3);
   std::printf("%-40s %10.3f ms\n", "SetPoints, shuffled (stable sort)", setShuffled * 1e3);
@@ -142,8 +143,25 @@ int main() {
   std::printf("%-40s %10.3f ms   %s\n", "IsPointOnSeries, click on the line", clickOn * 1e3, hit ? "hit" : "MISSED");
   std::printf("%-40s %10.3f ms   %s\n", "IsPointOnSeries, click off the line", clickAway * 1e3,
               missed ? "no hit" : "UNEXPECTED HIT");
-  std::printf("%-40s %10.3f ms   %ld polyline points drawn\n", "full frame, 1 km of 42 in view", frameZoomed * 1e3,
+  std::printf("%-40s %10.3f ms   %ld polyline points drawn\n", "full frame, 1 km in view", frameZoomed * 1e3,
               drawnZoomed);
   std::printf("%-40s %10.3f ms\n", "IsPointOnSeries off the line, zoomed", clickZoomed * 1e3);
-  return hit && missed ? 0 : 1;
+  return hit && missed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const int points = std::atoi(argv[1]);
+    if (points < 2) {
+      std::fprintf(stderr, "usage: kemlog_chart_bench [POINTS (at least 2)]\n");
+      return 2;
+    }
+    return RunBench(points) ? 0 : 1;
+  }
+  const bool small = RunBench(100000);
+  std::printf("\n");
+  const bool large = RunBench(1000000);
+  return small && large ? 0 : 1;
 }

@@ -35,6 +35,7 @@ void CPlotPointArray::Clear() {
   buffer_ = std::make_unique_for_overwrite<SPlotXYPoint[]>(growthStep_);
   capacity_ = growthStep_;
   count_ = 0;
+  hasNaN_ = false;
 }
 
 void CPlotPointArray::SetOrdering(PointOrdering ordering) {
@@ -57,8 +58,10 @@ void CPlotPointArray::ComputeBounds() {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   minX_ = minY_ = kInf;
   maxX_ = maxY_ = -kInf;
+  hasNaN_ = false;
   for (uint32_t i = 0; i < count_; ++i) {
     const SPlotXYPoint& p = buffer_[i];
+    if (std::isnan(p.x) || std::isnan(p.y)) hasNaN_ = true;
     if (p.x < minX_) minX_ = p.x;
     if (p.x > maxX_) maxX_ = p.x;
     if (p.y < minY_) minY_ = p.y;

@@ -44,6 +44,8 @@ class CPlotPointArray {
   double MaxX() const { return maxX_; }
   double MinY() const { return minY_; }
   double MaxY() const { return maxY_; }
+  // Whether any coordinate is NaN.
+  bool HasNaN() const { return hasNaN_; }
 
  private:
   void Sort();
@@ -53,6 +55,7 @@ class CPlotPointArray {
   double maxX_ = 0;
   double minY_ = 0;
   double maxY_ = 0;
+  bool hasNaN_ = false;
   std::unique_ptr<SPlotXYPoint[]> buffer_;
   uint32_t capacity_ = 0;
   uint32_t count_ = 0;

@@ -28,19 +28,31 @@ uint32_t Search(uint32_t lo, uint32_t hi, double v, const KeyOf& key) {
 
 bool CPlotSeriesBase::SetPoints(std::span<const double> xs, std::span<const double> ys) {
   if (!points_.Assign(xs, ys)) return false;
+  IndexPoints();
   RefreshAxes();
   return true;
 }
 
 void CPlotSeriesBase::ClearPoints() {
   points_.Clear();
+  IndexPoints();
   lastDrawn_ = 0;
   RefreshAxes();
 }
 
 void CPlotSeriesBase::SetOrdering(PointOrdering ordering) {
   points_.SetOrdering(ordering);
+  IndexPoints();
   RefreshAxes();
+}
+
+void CPlotSeriesBase::IndexPoints() {
+  searchable_ = points_.Ordering() == PointOrdering::ByX && !points_.HasNaN() && points_.Count() > 0;
+  if (searchable_) {
+    extremes_.Build(points_.Points());
+  } else {
+    extremes_.Clear();
+  }
 }
 
 void CPlotSeriesBase::RefreshAxes() {

@@ -6,6 +6,7 @@
 
 #include "chart/plot_mouse_listener.h"
 #include "chart/plot_point_array.h"
+#include "chart/plot_range_extremes.h"
 #include "chart/plot_series.h"
 
 namespace kemlog::chart {
@@ -40,14 +41,25 @@ class CPlotSeriesBase : public CPlotSeries {
  protected:
   // VisiblePointRange and one more point at each end, when the range has at least one segment.
   bool DrawnPointRange(uint32_t& first, uint32_t& last) const;
+  // Whether the points run in X order without NaN: then a pixel column's points are one run of
+  // indexes, and the extremes of any run are found without visiting it.
+  bool ColumnsSearchable() const { return searchable_; }
+  // The indexes of a smallest and a largest Y among points[first..last]; only while searchable.
+  bool RunExtremes(uint32_t first, uint32_t last, uint32_t& lowest, uint32_t& highest) const {
+    return extremes_.Find(points_.Points(), first, last, lowest, highest);
+  }
   uint32_t lastDrawn_ = 0;
 
  private:
   void RefreshAxes();
+  // Indexes the points again after they or their order changed.
+  void IndexPoints();
   // Smallest and largest of one coordinate over the visible points.
   bool VisibleBounds(bool ofX, double& smallest, double& largest) const;
 
   CPlotPointArray points_;
+  CPlotRangeExtremes extremes_;
+  bool searchable_ = false;
   CPlotSeriesMouseListener* listener_ = nullptr;
 };
 
