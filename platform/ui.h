@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -157,6 +158,15 @@ class Ui {
   virtual int InsertListRow(WindowId list, int index, std::string_view firstCell) = 0;
   // Any thread.
   virtual bool SetListCell(WindowId list, int row, int column, std::string_view text) = 0;
+  // Any thread: inserts a row with the texts of its cells at once (cells past the columns are left
+  // out); returns its index or -1. A long table fills faster so than cell by cell.
+  virtual int InsertListRowCells(WindowId list, int index, std::span<const std::string_view> cells) {
+    const int at = InsertListRow(list, index, cells.empty() ? std::string_view() : cells.front());
+    for (size_t column = 1; at >= 0 && column < cells.size(); ++column) {
+      SetListCell(list, at, static_cast<int>(column), cells[column]);
+    }
+    return at;
+  }
   virtual void DeleteAllListRows(WindowId list) = 0;
   // Any thread.
   virtual int ListRowCount(WindowId list) const = 0;

@@ -69,6 +69,13 @@ double CGraphPanel::DistanceTickStep(uint32_t largestDistance) {
 
 void CGraphPanel::FillGraph(std::span<const track::tagTrackLog> points, uint32_t largestDistance) {
   if (!IsSetUp()) return;
+  // Every change below asks for a frame; the chart renders one, at the end.
+  chart_.EnableRedraw(false);
+  Fill(points, largestDistance);
+  chart_.EnableRedraw(true);
+}
+
+void CGraphPanel::Fill(std::span<const track::tagTrackLog> points, uint32_t largestDistance) {
   if (largestDistance > 0) {
     bottom_->SetRange(0, largestDistance);
     bottom_->SetManualTickStep(DistanceTickStep(largestDistance));

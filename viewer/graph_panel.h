@@ -68,6 +68,8 @@ class CGraphPanel {
   chart::CPlotLineSeries* PaceSeries() const { return paceSeries_; }
 
  private:
+  void Fill(std::span<const track::tagTrackLog> points, uint32_t largestDistance);
+
   struct Position {
     double latitude = 0;
     double longitude = 0;

@@ -1,6 +1,9 @@
 #include "viewer/log_data_dlg.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -37,6 +40,7 @@ const platform::ListColumn kHistoryColumns[] = {
 };
 
 enum PointColumn : int { kIndex, kTime, kLatitude, kLongitude, kDistance, kSpeed, kCalories, kPace, kHeartRate };
+constexpr size_t kColumnCount = std::size(kPointColumns);
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -106,15 +110,30 @@ platform::Rect MapRect(int w, int h) { return RectXywh(272, 2, w - 272, h - 270)
 }  // namespace
 
 // Fills the track point table and the point array and draws the route while ReadGpxTrack reads a
-// file; keeps the largest distance for the graph.
+// file; keeps the largest distance for the graph. A point's row is gathered from its lines and goes
+// into the table in one insert when the point ends (or the next begins, or the file ends); a line
+// outside a point changes the row inserted last, as it always did.
 class CLogDataDlg::TrackReader : public track::GpxTrackConsumer {
  public:
   explicit TrackReader(CLogDataDlg& page) : page_(page), ui_(page.ui_), table_(page.PointTable()) {}
 
   uint32_t LargestDistance() const { return largest_; }
 
+  // Inserts the row being gathered, if any.
+  void Flush() {
+    if (!pending_) return;
+    pending_ = false;
+    std::array<std::string_view, kColumnCount> views;
+    for (size_t i = 0; i < views.size(); ++i) views[i] = cells_[i];
+    page_.currentRow_ = ui_.InsertListRowCells(table_, pendingIndex_, views);
+  }
+
   void OnPointBegin(int index, double latitude, double longitude) override {
-    page_.currentRow_ = ui_.InsertListRow(table_, index, IntText(index));
+    Flush();
+    for (std::string& cell : cells_) cell.clear();
+    pending_ = true;
+    pendingIndex_ = index;
+    Cell(kIndex, IntText(index));
     Cell(kLatitude, DegreesText(latitude));
     Cell(kLongitude, DegreesText(longitude));
     map::CHtmlMapDlg* map = page_.mapView_.Host();
@@ -134,21 +153,32 @@ class CLogDataDlg::TrackReader : public track::GpxTrackConsumer {
   void OnHeartRate(int32_t bpm) override { Cell(kHeartRate, IntText(bpm)); }
   void OnPointEnd(const track::tagTrackLog& point) override {
     Cell(kPace, track::PaceText(point.pace));
+    Flush();
     page_.points_.push_back(point);
     largest_ = std::max(largest_, point.distance);
   }
   void OnEndOfFile(double latitude, double longitude, bool hasPosition) override {
+    Flush();
     map::CHtmlMapDlg* map = page_.mapView_.Host();
     if (map != nullptr && hasPosition) map->DrawFilePathEnd(latitude, longitude);
   }
 
  private:
-  void Cell(int column, const std::string& text) { ui_.SetListCell(table_, page_.currentRow_, column, text); }
+  void Cell(int column, const std::string& text) {
+    if (pending_) {
+      cells_[static_cast<size_t>(column)] = text;
+    } else {
+      ui_.SetListCell(table_, page_.currentRow_, column, text);
+    }
+  }
 
   CLogDataDlg& page_;
   platform::Ui& ui_;
   WindowId table_;
   uint32_t largest_ = 0;
+  bool pending_ = false;
+  int pendingIndex_ = 0;
+  std::array<std::string, kColumnCount> cells_;
 };
 
 CLogDataDlg::CLogDataDlg(settings::MainServices& services, LogPageOptions options)
@@ -290,6 +320,7 @@ void CLogDataDlg::OpenLog(int row) {
     playback_.MarkStopped();
     TrackReader reader(*this);
     track::ReadGpxTrack(*path, reader);
+    reader.Flush();
     largest = reader.LargestDistance();
   }
   FillGraph(largest);

@@ -18,11 +18,15 @@ int ListRows::ColumnCount() const {
 }
 
 int ListRows::Insert(int index, std::string_view firstCell) {
+  return Insert(index, std::span<const std::string_view>(&firstCell, 1));
+}
+
+int ListRows::Insert(int index, std::span<const std::string_view> cells) {
   std::lock_guard lock(mutex_);
   if (index < 0) return -1;
   const int at = std::min(index, static_cast<int>(rows_.size()));
   std::vector<std::string> row(CellsPerRow());
-  row[0] = std::string(firstCell);
+  for (size_t i = 0; i < row.size() && i < cells.size(); ++i) row[i].assign(cells[i]);
   // A row that goes in before rows the control already shows moves them: the control starts over.
   if (at < shown_) reset_ = true;
   rows_.insert(rows_.begin() + at, std::move(row));
@@ -37,7 +41,7 @@ bool ListRows::SetCell(int row, int column, std::string_view text) {
   }
   auto& cells = rows_[static_cast<size_t>(row)];
   if (cells.size() <= static_cast<size_t>(column)) cells.resize(static_cast<size_t>(column) + 1);
-  cells[static_cast<size_t>(column)] = std::string(text);
+  cells[static_cast<size_t>(column)].assign(text);
   if (row < shown_) cellsChanged_ = true;
   return true;
 }

@@ -5,6 +5,7 @@
 // the changes made since (a whole list filled in one go is then shown in one step, not row by row).
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ class ListRows {
   // Inserts a row whose first cell is `firstCell` at `index` (an index past the end appends);
   // returns where it went, or -1 for a negative index.
   int Insert(int index, std::string_view firstCell);
+  // The same with the texts of the row's cells; cells past the columns are left out.
+  int Insert(int index, std::span<const std::string_view> cells);
   // False for a row or column that does not exist.
   bool SetCell(int row, int column, std::string_view text);
   void Clear();

@@ -18,10 +18,14 @@ void HeadlessUi::AddListColumn(WindowId list, const ListColumn& column) {
 }
 
 int HeadlessUi::InsertListRow(WindowId list, int index, std::string_view firstCell) {
+  return InsertListRowCells(list, index, std::span<const std::string_view>(&firstCell, 1));
+}
+
+int HeadlessUi::InsertListRowCells(WindowId list, int index, std::span<const std::string_view> cells) {
   NoteOtherThread();
   const std::shared_ptr<common::ListRows> rows = shared_.List(list);
   if (!rows) return -1;
-  const int at = rows->Insert(index, firstCell);
+  const int at = rows->Insert(index, cells);
   if (at < 0) return -1;
   std::lock_guard lock(mutex_);
   if (Node* node = Find(list)) {

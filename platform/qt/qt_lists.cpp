@@ -40,9 +40,13 @@ void QtUi::SyncList(WindowId list) {
 }
 
 int QtUi::InsertListRow(WindowId list, int index, std::string_view firstCell) {
+  return InsertListRowCells(list, index, std::span<const std::string_view>(&firstCell, 1));
+}
+
+int QtUi::InsertListRowCells(WindowId list, int index, std::span<const std::string_view> cells) {
   const std::shared_ptr<common::ListRows> rows = shared_.List(list);
   if (!rows) return -1;
-  const int at = rows->Insert(index, firstCell);
+  const int at = rows->Insert(index, cells);
   if (at >= 0) QueueListSync(list);
   return at;
 }

@@ -95,6 +95,7 @@ class QtUi : public Ui {
   void AddListColumn(WindowId list, const ListColumn& column) override;
   int InsertListRow(WindowId list, int index, std::string_view firstCell) override;
   bool SetListCell(WindowId list, int row, int column, std::string_view text) override;
+  int InsertListRowCells(WindowId list, int index, std::span<const std::string_view> cells) override;
   void DeleteAllListRows(WindowId list) override;
   int ListRowCount(WindowId list) const override;
   std::string ListCell(WindowId list, int row, int column) const override;

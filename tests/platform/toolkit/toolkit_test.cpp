@@ -237,6 +237,33 @@ TEST_F(Toolkit, ListRowsFromAWorkerNeverWaitForTheUserInterfaceAndShowInOrder) {
   EXPECT_TRUE(checked);
 }
 
+TEST_F(Toolkit, ARowGoesInWithAllItsCellsAtOnce) {
+  Window window(ui);
+  bool checked = false;
+  Inside(window, [&](WindowId self) {
+    const WindowId list = ui.Control(self, kList);
+    for (const char* name : {"a", "b", "c"}) ui.AddListColumn(list, ListColumn{name, 50});
+    const std::string_view full[] = {"1", "2", "3", "past the columns"};
+    const std::string_view one[] = {"first only"};
+    EXPECT_EQ(ui.InsertListRowCells(list, 0, full), 0);
+    EXPECT_EQ(ui.InsertListRowCells(list, 0, one), 0);  // before the other row
+    EXPECT_EQ(ui.InsertListRowCells(list, 9, full), 2);  // past the end: appended
+    EXPECT_EQ(ui.InsertListRowCells(list, -1, full), -1);
+    backend->Settle();
+    ASSERT_EQ(ui.ListRowCount(list), 3);
+    const std::vector<std::vector<std::string>> expected = {{"first only", "", ""}, {"1", "2", "3"}, {"1", "2", "3"}};
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        const size_t c = static_cast<size_t>(column);
+        EXPECT_EQ(ui.ListCell(list, row, column), c < 3 ? expected[static_cast<size_t>(row)][c] : "")
+            << "row " << row << " column " << column;
+      }
+    }
+    checked = true;
+  });
+  EXPECT_TRUE(checked);
+}
+
 TEST_F(Toolkit, AWorkersRowsAreThereWhenItsCloseRequestArrives) {
   Window window(ui);
   std::thread worker;
