@@ -10,7 +10,7 @@
 
 namespace kemlog::track {
 
-// "-2147483648", the longest text below ("-3579.139413" of WriteMicroDegrees is one byte longer).
+// "-3579.139413" of WriteMicroDegrees, the longest text below ("-2147483648" of WriteInt has 11).
 inline constexpr size_t kMaxNumberText = 12;
 
 // "%d".

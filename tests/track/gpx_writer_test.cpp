@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/paths.h"
@@ -81,6 +85,85 @@ TEST_F(WriterTest, PointBlocksCarryEveryFieldInItsFormat) {
                                "</trkpt>\r\n" +
                                kTail;
   EXPECT_EQ(ReadBytes(folder.File("Kem_20160501_163000.gpx")), expected);
+}
+
+// The point block as the writer has always made it with printf, kept here as the reference.
+std::string PrintedPointBlock(const TrackPointRecord& p, int32_t offset) {
+  const DeviceTime t = DecodeDeviceSeconds(SaturateToInt32(static_cast<int64_t>(p.time) + offset));
+  char text[512];
+  const int n = std::snprintf(
+      text, sizeof text,
+      "<trkpt lat=\"%f\" lon=\"%f\">\r\n<time>%d-%02d-%02dT%02d:%02d:%02dZ</time>\r\n<ele>%f</ele>\r\n"
+      "<dist>%d</dist>\r\n<speed>%d</speed>\r\n<calorie>%d</calorie>\r\n"
+      "<desc>hr=%dbpm,fatique=%d,exercise=%d%%</desc>\r\n</trkpt>\r\n",
+      p.latitude / 600000.0, p.longitude / 600000.0, t.year + 2000, t.month, t.day, t.hour, t.minute, t.second,
+      static_cast<double>(p.elevation), static_cast<int32_t>(p.distance), p.speed, static_cast<int32_t>(p.calories),
+      p.heartRate, p.fatigue, p.exercise);
+  return std::string(text, static_cast<size_t>(n));
+}
+
+// Values across the whole range of a field of `bits` bits: every one for up to 16 bits, else the ends,
+// zero's neighbourhood, the signed ends and a stride.
+std::vector<uint32_t> FieldRange(int bits) {
+  std::vector<uint32_t> values;
+  if (bits <= 16) {
+    for (uint32_t v = 0; v < (1u << bits); ++v) values.push_back(v);
+    return values;
+  }
+  for (uint32_t v = 0; v < 300; ++v) {
+    values.insert(values.end(), {v, 0u - v, 0x7FFFFFFFu - v, 0x80000000u + v});
+  }
+  for (uint64_t v = 0; v <= 0xFFFFFFFFu; v += 999983) values.push_back(static_cast<uint32_t>(v));
+  return values;
+}
+
+TEST_F(WriterTest, PointBlocksAreWhatPrintfWrote) {
+  using Set = void (*)(TrackPointRecord&, uint32_t);
+  struct Field {
+    const char* name;
+    int bits;
+    Set set;
+  };
+  const Field fields[] = {
+      {"time", 32, [](TrackPointRecord& p, uint32_t v) { p.time = static_cast<int32_t>(v); }},
+      {"latitude", 32, [](TrackPointRecord& p, uint32_t v) { p.latitude = static_cast<int32_t>(v); }},
+      {"longitude", 32, [](TrackPointRecord& p, uint32_t v) { p.longitude = static_cast<int32_t>(v); }},
+      {"elevation", 16, [](TrackPointRecord& p, uint32_t v) { p.elevation = static_cast<int16_t>(v); }},
+      {"speed", 16, [](TrackPointRecord& p, uint32_t v) { p.speed = static_cast<uint16_t>(v); }},
+      {"heartRate", 8, [](TrackPointRecord& p, uint32_t v) { p.heartRate = static_cast<uint8_t>(v); }},
+      {"fatigue", 8, [](TrackPointRecord& p, uint32_t v) { p.fatigue = static_cast<uint8_t>(v); }},
+      {"exercise", 8, [](TrackPointRecord& p, uint32_t v) { p.exercise = static_cast<uint8_t>(v); }},
+      {"distance", 32, [](TrackPointRecord& p, uint32_t v) { p.distance = v; }},
+      {"calories", 32, [](TrackPointRecord& p, uint32_t v) { p.calories = v; }},
+  };
+  const TrackPointRecord base{515403000, 21401232, 83859672, -12, 250, 120, 3, 40, 1234, 56};
+  for (const Field& field : fields) {
+    SCOPED_TRACE(field.name);
+    std::vector<TrackPointRecord> points;
+    for (const uint32_t v : FieldRange(field.bits)) {
+      points.push_back(base);
+      field.set(points.back(), v);
+    }
+    // The offset goes into the time only: the other fields are written with the usual one.
+    std::vector<int32_t> offsets = {kLocalTimeOffset};
+    if (std::string_view(field.name) == "time") offsets.insert(offsets.end(), {0, -2147483647 - 1, 2147483647});
+    for (const int32_t offset : offsets) {
+      LogSummaryRecord summary = Summary(0, static_cast<uint32_t>(points.size()));
+      ASSERT_TRUE(WriteGpxFile(points, offset, summary, folder.Path(), reporter));
+      const std::string path = GpxFilePath(folder.Path(), summary.startTime);
+      std::string expected = kHead + "<name>" + GpxFileName(summary.startTime) + "</name>\r\n<trkseg>\r\n";
+      for (const TrackPointRecord& p : points) expected += PrintedPointBlock(p, offset);
+      expected += kTail;
+      const std::string written = ReadBytes(path);
+      const size_t at = static_cast<size_t>(
+          std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin());
+      const size_t from = at < 200 ? 0 : at - 200;
+      ASSERT_EQ(written.size(), expected.size()) << offset;
+      ASSERT_EQ(at, written.size()) << offset << ": written\n" << written.substr(from, 400) << "\nexpected\n"
+                                    << expected.substr(from, 400);
+      std::filesystem::remove(path);
+    }
+  }
 }
 
 TEST_F(WriterTest, WritesNoMorePointsThanTheCountOrTheBuffer) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,93 @@ TEST(NmeaExport, ThreeSentencesPerPoint) {
   const std::string zero = FormatNmeaPoint(Point(0, 0, -0.5));
   EXPECT_NE(zero.find("$GPRMC,000000,,0.0000,,-50.0000,,,,010100,,,*"), std::string::npos);
   EXPECT_NE(zero.find("$GPWQD,KemWatch,0, 0, 0, 0.00, 0,*6D\r\n"), std::string::npos);
+}
+
+// printf of a format and values, however long the text.
+template <typename... T>
+std::string Printed(const char* format, T... values) {
+  std::vector<char> text(64);
+  const size_t n = static_cast<size_t>(std::snprintf(text.data(), text.size(), format, values...));
+  if (n >= text.size()) {
+    text.resize(n + 1);
+    std::snprintf(text.data(), text.size(), format, values...);
+  }
+  return std::string(text.data(), n);
+}
+
+// The three sentences as the export has always made them with printf, kept here as the reference.
+std::string PrintedNmeaPoint(const tagTrackLog& p) {
+  const DeviceTime t = DecodeDeviceSeconds(SaturateToInt32(p.time));
+  const std::string clock = Printed("%02d%02d%02d", t.hour, t.minute, t.second);
+  const std::string latitude = Printed("%.4f", p.latitude * 100);
+  const std::string longitude = Printed("%.4f", p.longitude * 100);
+  return Sentence("$GPRMC," + clock + ",," + latitude + ",," + longitude + ",,,," +
+                  Printed("%02d%02d%02d", t.day, t.month, t.year) + ",,,") +
+         Sentence("$GPGGA," + clock + "," + latitude + ",," + longitude + Printed(",,,,,%d,M,,M,,", p.elevation)) +
+         Sentence(Printed("$GPWQD,KemWatch,%d, %d, %d, %.2f, %d,", static_cast<int32_t>(p.distance),
+                          static_cast<int32_t>(p.speed), static_cast<int32_t>(p.calories),
+                          static_cast<double>(p.pace), p.heartRate));
+}
+
+// Unsigned 32-bit values over the whole range: the ends, the signed ends and a stride.
+std::vector<uint32_t> Range32() {
+  std::vector<uint32_t> values;
+  for (uint32_t v = 0; v < 200; ++v) values.insert(values.end(), {v, 0u - v, 0x7FFFFFFFu - v, 0x80000000u + v});
+  for (uint64_t v = 0; v <= 0xFFFFFFFFu; v += 999983) values.push_back(static_cast<uint32_t>(v));
+  return values;
+}
+
+// Doubles as the GPX reader gives them (coordinates of every size), halves at the fourth decimal,
+// signed zeros, infinities, not-a-number and random bit patterns.
+std::vector<double> DoubleSamples() {
+  std::vector<double> values = {0.0, -0.0, 1e300, -1e300, 5e-324, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN(), 0.000125, 0.000375, -0.000125};
+  for (const uint32_t v : Range32()) {
+    values.push_back(static_cast<int32_t>(v) / 600000.0);
+    values.push_back(static_cast<int32_t>(v) / 1e6);
+  }
+  std::mt19937_64 random(4170);
+  for (int i = 0; i < 2000; ++i) values.push_back(std::bit_cast<double>(random()));
+  return values;
+}
+
+TEST(NmeaExport, PointsAreWhatPrintfWrote) {
+  using Set = void (*)(tagTrackLog&, uint32_t, double);
+  struct Field {
+    const char* name;
+    bool fromDoubles;  // the samples are DoubleSamples(), else the range of `bits` bits
+    int bits;
+    Set set;
+  };
+  const Field fields[] = {
+      {"time", false, 32, [](tagTrackLog& p, uint32_t v, double) { p.time = v; }},
+      {"latitude", true, 0, [](tagTrackLog& p, uint32_t, double d) { p.latitude = d; }},
+      {"longitude", true, 0, [](tagTrackLog& p, uint32_t, double d) { p.longitude = d; }},
+      {"pace", true, 0, [](tagTrackLog& p, uint32_t, double d) { p.pace = static_cast<float>(d); }},
+      {"elevation", false, 16, [](tagTrackLog& p, uint32_t v, double) { p.elevation = static_cast<int16_t>(v); }},
+      {"heartRate", false, 32, [](tagTrackLog& p, uint32_t v, double) { p.heartRate = static_cast<int32_t>(v); }},
+      {"distance", false, 32, [](tagTrackLog& p, uint32_t v, double) { p.distance = v; }},
+      {"speed", false, 32, [](tagTrackLog& p, uint32_t v, double) { p.speed = v; }},
+      {"calories", false, 32, [](tagTrackLog& p, uint32_t v, double) { p.calories = v; }},
+  };
+  std::vector<uint32_t> range16;
+  for (uint32_t v = 0; v <= 0xFFFF; ++v) range16.push_back(v);
+  const std::vector<uint32_t> range32 = Range32();
+  const std::vector<double> doubles = DoubleSamples();
+  tagTrackLog base = Point(k163000, 35.66872, 139.76612);
+  base.pace = 5.75f;
+  base.distance = 2000;
+  for (const Field& field : fields) {
+    SCOPED_TRACE(field.name);
+    tagTrackLog p = base;
+    const size_t count = field.fromDoubles ? doubles.size() : (field.bits == 16 ? range16 : range32).size();
+    for (size_t i = 0; i < count; ++i) {
+      field.set(p, field.fromDoubles ? 0 : (field.bits == 16 ? range16 : range32)[i],
+                field.fromDoubles ? doubles[i] : 0.0);
+      ASSERT_EQ(FormatNmeaPoint(p), PrintedNmeaPoint(p)) << i;
+    }
+  }
 }
 
 TEST(NmeaExport, HugeCoordinatesAreWrittenWhole) {
