@@ -3,7 +3,6 @@
 #include "track/gpx_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -145,6 +144,32 @@ bool WriteGpxFile(std::span<const TrackPointRecord> points, int32_t offset, LogS
 
 namespace {
 
+// The tags of the reader's lines in order of precedence: when a line holds several, the first of this
+// table that it holds decides how it is read, at its first place in the line.
+constexpr std::string_view kTags[] = {"<trkpt", "</trkpt>", "<ele>", "<dist>", "<speed>", "<calorie>", "<desc>", "<time>"};
+constexpr size_t kNoTag = std::size(kTags);
+
+// The tag that starts `text` (which starts with '<'), told apart by the byte after the '<'; kNoTag when
+// none does.
+size_t TagAt(std::string_view text) {
+  static constexpr std::string_view kSecondBytes = "t/edsc";
+  static constexpr size_t kCandidates[][2] = {
+      {0, 7},       // 't': <trkpt, <time>
+      {1, kNoTag},  // '/': </trkpt>
+      {2, kNoTag},  // 'e': <ele>
+      {3, 6},       // 'd': <dist>, <desc>
+      {4, kNoTag},  // 's': <speed>
+      {5, kNoTag},  // 'c': <calorie>
+  };
+  if (text.size() < 2) return kNoTag;
+  const size_t row = kSecondBytes.find(text[1]);
+  if (row == std::string_view::npos) return kNoTag;
+  for (const size_t tag : kCandidates[row]) {
+    if (tag != kNoTag && text.starts_with(kTags[tag])) return tag;
+  }
+  return kNoTag;
+}
+
 // Reads one file line by line into the current record and tells the consumer what it found.
 class GpxReader {
  public:
@@ -157,34 +182,29 @@ class GpxReader {
   }
 
  private:
-  using Handler = void (GpxReader::*)(std::string_view line, const char* at);
-  struct Tag {
-    std::string_view text;
-    Handler handler;
-  };
+  // A handler gets the line from its tag on, and the text after the tag.
+  using Handler = void (GpxReader::*)(std::string_view fromTag, std::string_view afterTag);
 
-  // Every tag starts with '<': one walk over the line's '<' finds where each tag first occurs, the
-  // same as searching the line for each tag in turn. Searched in this order; the first tag found
-  // anywhere in the line decides how it is read.
+  // The line's first tag is read at its start; the rest of the line is still walked from '<' to '<'
+  // for a tag that takes precedence over it, so that a line holding several tags reads as before.
   void Examine(std::string_view line) {
-    static constexpr Tag kTags[] = {
-        {"<trkpt", &GpxReader::PointBegin}, {"</trkpt>", &GpxReader::PointEnd}, {"<ele>", &GpxReader::Elevation},
-        {"<dist>", &GpxReader::Distance},   {"<speed>", &GpxReader::Speed},     {"<calorie>", &GpxReader::Calories},
-        {"<desc>", &GpxReader::HeartRate},  {"<time>", &GpxReader::Time},
-    };
-    std::array<size_t, std::size(kTags)> first;
-    first.fill(std::string_view::npos);
-    for (size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
-      const std::string_view rest = line.substr(at);
-      for (size_t i = 0; i < first.size(); ++i) {
-        if (first[i] == std::string_view::npos && rest.starts_with(kTags[i].text)) first[i] = at;
+    size_t best = kNoTag;
+    size_t bestAt = 0;
+    for (size_t at = line.find('<'); at != std::string_view::npos && best != 0; at = line.find('<', at + 1)) {
+      const size_t tag = TagAt(line.substr(at));
+      if (tag < best) {
+        best = tag;
+        bestAt = at;
       }
     }
-    for (size_t i = 0; i < first.size(); ++i) {
-      if (first[i] == std::string_view::npos) continue;
-      (this->*kTags[i].handler)(line.substr(first[i]), line.data() + first[i] + kTags[i].text.size());
-      return;
-    }
+    if (best == kNoTag) return;
+    // In the order of kTags.
+    static constexpr Handler kHandlers[] = {&GpxReader::PointBegin, &GpxReader::PointEnd, &GpxReader::Elevation,
+                                            &GpxReader::Distance,   &GpxReader::Speed,    &GpxReader::Calories,
+                                            &GpxReader::HeartRate,  &GpxReader::Time};
+    static_assert(std::size(kHandlers) == kNoTag);
+    const std::string_view fromTag = line.substr(bestAt);
+    (this->*kHandlers[best])(fromTag, fromTag.substr(kTags[best].size()));
   }
 
   // The text between the next two double quotes from pos on; pos moves past the closing quote.
@@ -197,28 +217,29 @@ class GpxReader {
     return line.substr(open + 1, close - open - 1);
   }
 
-  void PointBegin(std::string_view line, const char*) {
+  // Quoted coordinates are read as their first ShortText::kMaxText characters.
+  void PointBegin(std::string_view line, std::string_view) {
     size_t pos = 0;
     const std::optional<std::string_view> first = NextQuoted(line, pos);
     const std::optional<std::string_view> second = first ? NextQuoted(line, pos) : std::nullopt;
     if (!second) return;
-    record_.latitude = TextToDouble(ShortText(*first).c_str());
-    record_.longitude = TextToDouble(ShortText(*second).c_str());
+    record_.latitude = TextToDouble(first->substr(0, ShortText::kMaxText));
+    record_.longitude = TextToDouble(second->substr(0, ShortText::kMaxText));
     lastLatitude_ = record_.latitude;
     lastLongitude_ = record_.longitude;
     hasPosition_ = true;
     consumer_.OnPointBegin(pointIndex_, record_.latitude, record_.longitude);
   }
 
-  void PointEnd(std::string_view, const char*) {
+  void PointEnd(std::string_view, std::string_view) {
     record_.pace = firstTime_ ? DownloadPace(record_.time - *firstTime_, record_.distance) : 0;
     consumer_.OnPointEnd(record_);
     if (!firstTime_) firstTime_ = record_.time;
     ++pointIndex_;
   }
 
-  void Elevation(std::string_view, const char* at) {
-    const std::optional<double> value = ScanDouble(at);
+  void Elevation(std::string_view, std::string_view text) {
+    const std::optional<double> value = ScanDouble(text);
     if (!value || !std::isfinite(*value)) return;
     // Whole metres, kept within the 16-bit field.
     const double metres = std::trunc(*value);
@@ -227,41 +248,43 @@ class GpxReader {
     record_.elevation = static_cast<int16_t>(metres < kMin ? kMin : (metres > kMax ? kMax : metres));
   }
 
-  void Distance(std::string_view, const char* at) {
-    if (const std::optional<uint32_t> v = ScanInt32Bits(at)) record_.distance = *v;
+  void Distance(std::string_view, std::string_view text) {
+    if (const std::optional<uint32_t> v = ScanInt32Bits(text)) record_.distance = *v;
     consumer_.OnDistance(record_.distance);
   }
 
-  void Speed(std::string_view, const char* at) {
-    if (const std::optional<uint32_t> v = ScanInt32Bits(at)) record_.speed = *v;
+  void Speed(std::string_view, std::string_view text) {
+    if (const std::optional<uint32_t> v = ScanInt32Bits(text)) record_.speed = *v;
     consumer_.OnSpeed(record_.speed);
   }
 
-  void Calories(std::string_view, const char* at) {
-    if (const std::optional<uint32_t> v = ScanInt32Bits(at)) record_.calories = *v;
+  void Calories(std::string_view, std::string_view text) {
+    if (const std::optional<uint32_t> v = ScanInt32Bits(text)) record_.calories = *v;
     consumer_.OnCalories(record_.calories);
   }
 
-  void HeartRate(std::string_view, const char* at) {
+  void HeartRate(std::string_view, std::string_view text) {
     constexpr std::string_view kPrefix = "hr=";
-    if (std::strncmp(at, kPrefix.data(), kPrefix.size()) == 0) {
-      if (const std::optional<uint32_t> v = ScanInt32Bits(at + kPrefix.size())) {
+    if (text.starts_with(kPrefix)) {
+      if (const std::optional<uint32_t> v = ScanInt32Bits(text.substr(kPrefix.size()))) {
         record_.heartRate = static_cast<int32_t>(*v);
       }
     }
     consumer_.OnHeartRate(record_.heartRate);
   }
 
-  // "yyyy-mm-ddThh:mm:ssZ". A line without all six separators, with a month outside 1..12 or with a
-  // time past the largest device count is skipped: it changes nothing and raises nothing.
-  void Time(std::string_view, const char* at) {
+  // "yyyy-mm-ddThh:mm:ssZ", up to the first NUL byte. A line without all six separators, with a month
+  // outside 1..12 or with a time past the largest device count is skipped: it changes nothing and
+  // raises nothing.
+  void Time(std::string_view, std::string_view text) {
     static constexpr char kSeparators[6] = {'-', '-', 'T', ':', ':', 'Z'};
+    text = UpToNul(text);
     int64_t values[6] = {};
     for (size_t i = 0; i < 6; ++i) {
-      const char* separator = std::strchr(at, kSeparators[i]);
-      if (separator == nullptr) return;
-      values[i] = TextToInteger(std::string_view(at, static_cast<size_t>(separator - at)));
-      at = separator + 1;
+      const size_t separator = text.find(kSeparators[i]);
+      if (separator == std::string_view::npos) return;
+      values[i] = TextToInteger(text.substr(0, separator));
+      text.remove_prefix(separator + 1);
     }
     if (values[1] < 1 || values[1] > 12) return;
     DeviceTime t;

@@ -2,7 +2,9 @@
 
 #include "track/nmea_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -46,13 +48,25 @@ void AppendTwoDigitTriple(std::string& out, uint32_t a, uint32_t b, uint32_t c) 
 
 enum class Sentence { kNone, kRmc, kGga, kWqd, kZda };
 
-// Searched in this order; the first one found decides how the line is read.
+// In order of precedence: when a line holds several sentence tags, the first of this table that it
+// holds decides how it is read, from its first place in the line.
 struct SentenceTag {
   std::string_view text;
   Sentence type;
 };
 constexpr SentenceTag kSentences[] = {
     {"$GPRMC", Sentence::kRmc}, {"$GPGGA", Sentence::kGga}, {"$GPWQD", Sentence::kWqd}, {"$GPZDA", Sentence::kZda}};
+constexpr size_t kNoSentence = std::size(kSentences);
+
+// The index of the sentence tag that starts `text`, kNoSentence when none does.
+size_t SentenceAt(std::string_view text) {
+  constexpr std::string_view kTalker = "$GP";
+  if (!text.starts_with(kTalker)) return kNoSentence;
+  for (size_t i = 0; i < kNoSentence; ++i) {
+    if (text.substr(kTalker.size(), 3) == kSentences[i].text.substr(kTalker.size())) return i;
+  }
+  return kNoSentence;
+}
 
 // The broken-down time of one RMC or ZDA sentence, as read.
 struct ClockFields {
@@ -93,43 +107,46 @@ struct ReadState {
   ClockFields clock;
 };
 
-using FieldReader = void (*)(ReadState& s, const char* text);
+// A field reader gets the field's first ShortText::kMaxText characters.
+using FieldReader = void (*)(ReadState& s, std::string_view text);
 struct FieldRule {
   Sentence sentence;
   size_t field;
   FieldReader read;
 };
 
-void ReadClock(ReadState& s, const char* text) {
+void ReadClock(ReadState& s, std::string_view text) {
   const int64_t v = TextToInteger(text);
   s.clock.hour = v / 10000;
   s.clock.minute = (v % 10000) / 100;
   s.clock.second = v % 100;
 }
-void ReadRmcDate(ReadState& s, const char* text) {
+void ReadRmcDate(ReadState& s, std::string_view text) {
   const int64_t v = TextToInteger(text);
   s.clock.day = v / 10000;
   s.clock.month = (v % 10000) / 100;
   s.clock.year = v % 100;
 }
-void ReadLatitude(ReadState& s, const char* text) { s.record.latitude = TextToDouble(text) / 100; }
-void ReadLongitude(ReadState& s, const char* text) { s.record.longitude = TextToDouble(text) / 100; }
-void ReadElevation(ReadState& s, const char* text) {
+void ReadLatitude(ReadState& s, std::string_view text) { s.record.latitude = TextToDouble(text) / 100; }
+void ReadLongitude(ReadState& s, std::string_view text) { s.record.longitude = TextToDouble(text) / 100; }
+void ReadElevation(ReadState& s, std::string_view text) {
   s.record.elevation = static_cast<int16_t>(TextToInteger(text));
 }
-void ReadDistance(ReadState& s, const char* text) { s.record.distance = static_cast<uint32_t>(TextToInteger(text)); }
-void ReadSpeed(ReadState& s, const char* text) { s.record.speed = static_cast<uint32_t>(TextToInteger(text)); }
-void ReadCalories(ReadState& s, const char* text) {
+void ReadDistance(ReadState& s, std::string_view text) {
+  s.record.distance = static_cast<uint32_t>(TextToInteger(text));
+}
+void ReadSpeed(ReadState& s, std::string_view text) { s.record.speed = static_cast<uint32_t>(TextToInteger(text)); }
+void ReadCalories(ReadState& s, std::string_view text) {
   s.record.calories = static_cast<uint32_t>(TruncateClamped(TextToDouble(text), 0, std::numeric_limits<uint32_t>::max()));
 }
-void ReadPace(ReadState& s, const char* text) { s.record.pace = ReadFloat(text).value_or(0.0f); }
-void ReadHeartRate(ReadState& s, const char* text) {
+void ReadPace(ReadState& s, std::string_view text) { s.record.pace = ReadFloat(text).value_or(0.0f); }
+void ReadHeartRate(ReadState& s, std::string_view text) {
   s.record.heartRate = static_cast<int32_t>(TextToInteger(text));
 }
-void ReadDay(ReadState& s, const char* text) { s.clock.day = TextToInteger(text); }
-void ReadMonth(ReadState& s, const char* text) { s.clock.month = TextToInteger(text); }
+void ReadDay(ReadState& s, std::string_view text) { s.clock.day = TextToInteger(text); }
+void ReadMonth(ReadState& s, std::string_view text) { s.clock.month = TextToInteger(text); }
 // Years 2000..2255 fit the year byte; any other year makes the sentence's time unusable.
-void ReadFourDigitYear(ReadState& s, const char* text) {
+void ReadFourDigitYear(ReadState& s, std::string_view text) {
   const int64_t year = TextToInteger(text);
   s.clock.year = (year < 2000 || year > 2255) ? -1 : year - 2000;
 }
@@ -143,32 +160,48 @@ constexpr FieldRule kFieldRules[] = {
     {Sentence::kZda, 3, ReadFourDigitYear},
 };
 
-void ReadField(ReadState& s, Sentence sentence, size_t field, std::string_view text) {
-  for (const FieldRule& rule : kFieldRules) {
-    if (rule.sentence == sentence && rule.field == field) rule.read(s, ShortText(text).c_str());
-  }
+// The rules as a table by sentence and field: the reader of each field, or none.
+constexpr size_t kSentenceTypes = 5;
+constexpr size_t kReadFields = 9;  // fields 0..8 are read; later ones never
+struct FieldTable {
+  FieldReader readers[kSentenceTypes][kReadFields] = {};
+};
+constexpr FieldTable MakeFieldTable() {
+  FieldTable table;
+  for (const FieldRule& rule : kFieldRules) table.readers[static_cast<size_t>(rule.sentence)][rule.field] = rule.read;
+  return table;
 }
+constexpr FieldTable kFieldTable = MakeFieldTable();
 
 // Fields are the texts between commas; the text before the first comma and after the last are not.
+// A field is read as its first ShortText::kMaxText characters, as a C string (up to a NUL byte).
 void ReadFields(ReadState& s, Sentence sentence, std::string_view rest) {
+  const FieldReader* readers = kFieldTable.readers[static_cast<size_t>(sentence)];
   size_t comma = rest.find(',');
-  for (size_t field = 0; comma != std::string_view::npos; ++field) {
+  for (size_t field = 0; comma != std::string_view::npos && field < kReadFields; ++field) {
     const size_t next = rest.find(',', comma + 1);
     if (next == std::string_view::npos) break;
-    ReadField(s, sentence, field, rest.substr(comma + 1, next - comma - 1));
+    if (readers[field] != nullptr) readers[field](s, rest.substr(comma + 1, std::min(next - comma - 1, ShortText::kMaxText)));
     comma = next;
   }
 }
 
 class NmeaReader {
  public:
+  // The line's first tag is read at its start; the rest of the line is still walked from '$' to '$'
+  // for a tag that takes precedence over it, so that a line holding several tags reads as before.
   void Examine(std::string_view line) {
-    for (const SentenceTag& tag : kSentences) {
-      const size_t at = line.find(tag.text);
-      if (at == std::string_view::npos) continue;
-      Read(tag.type, line.substr(at + tag.text.size()));
-      return;
+    size_t best = kNoSentence;
+    size_t bestAt = 0;
+    for (size_t at = line.find('$'); at != std::string_view::npos && best != 0; at = line.find('$', at + 1)) {
+      const size_t tag = SentenceAt(line.substr(at));
+      if (tag < best) {
+        best = tag;
+        bestAt = at;
+      }
     }
+    if (best == kNoSentence) return;
+    Read(kSentences[best].type, line.substr(bestAt + kSentences[best].text.size()));
   }
 
   NmeaReadResult Finish() {
