@@ -1,5 +1,6 @@
 // Throughput of the main job's steps for one long log: fetching its points from the simulated watch
-// (over a pseudo-terminal and over the in-memory link), writing its GPX file and reading it back.
+// (over a pseudo-terminal and over the in-memory link), writing its GPX file and reading it back, and
+// exporting the points read back to NMEA and importing that file.
 // Prints bytes per second and points per second for each step.
 //
 // Usage: kemlog_download_bench [POINTS]   (100,000 points when not given)
@@ -28,6 +29,7 @@
 #include "sim/watch_logs.h"
 #include "track/gpx_file.h"
 #include "track/log_records.h"
+#include "track/nmea_file.h"
 
 namespace {
 
@@ -120,13 +122,22 @@ int main(int argc, char** argv) {
   const std::string path = track::GpxFilePath(folder, shifted.startTime);
   const double fileBytes = static_cast<double>(platform::FileSize(path).value_or(0));
   Print("GPX write", write, fileBytes);
-  size_t readBack = 0;
+  std::vector<track::tagTrackLog> readBack;
   const Figure read = Time([&] {
-    readBack = track::ReadGpxPoints(path).size();
-    return readBack == points.size();
+    readBack = track::ReadGpxPoints(path);
+    return readBack.size() == points.size();
   });
   Print("GPX read", read, fileBytes);
+
+  // The export of the points read back, and its import.
+  const std::string nmeaPath = platform::JoinPath(folder, "bench.nmea");
+  const Figure nmeaWrite = Time([&] { return track::WriteNmeaFile(nmeaPath, readBack); });
+  const double nmeaBytes = static_cast<double>(platform::FileSize(nmeaPath).value_or(0));
+  Print("NMEA write", nmeaWrite, nmeaBytes);
+  const Figure nmeaRead = Time([&] { return track::ReadNmeaFile(nmeaPath).points.size() == points.size(); });
+  Print("NMEA read", nmeaRead, nmeaBytes);
   platform::RemoveFile(path);
+  platform::RemoveFile(nmeaPath);
   platform::RemoveEmptyFolder(folder);
-  return write.ok && read.ok ? 0 : 1;
+  return write.ok && read.ok && nmeaWrite.ok && nmeaRead.ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <cstdio>
 #include <limits>
@@ -26,9 +27,18 @@ int32_t TimeAsDeviceSeconds(uint32_t time) { return SaturateToInt32(time); }
 
 // Closes the sentence that starts with '$' at `start` of out: "*" + checksum + CR LF, the checksum
 // being the XOR of the bytes between '$' and '*'.
+// Eight bytes are XORed at a time, then their bytes folded into one.
 void CloseSentence(std::string& out, size_t start) {
-  uint8_t sum = 0;
-  for (size_t i = start + 1; i < out.size(); ++i) sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(out[i]));
+  size_t i = start + 1;
+  uint64_t wide = 0;
+  for (; i + 8 <= out.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, out.data() + i, sizeof word);
+    wide ^= word;
+  }
+  for (int shift = 32; shift >= 8; shift /= 2) wide ^= wide >> shift;
+  uint8_t sum = static_cast<uint8_t>(wide);
+  for (; i < out.size(); ++i) sum = static_cast<uint8_t>(sum ^ static_cast<uint8_t>(out[i]));
   char tail[5] = {'*', 0, 0, '\r', '\n'};
   WriteHexByte(tail + 1, sum);
   out.append(tail, sizeof tail);

@@ -57,6 +57,8 @@ TEST(NmeaExport, ThreeSentencesPerPoint) {
   EXPECT_NE(zero.find("$GPWQD,KemWatch,0, 0, 0, 0.00, 0,*6D\r\n"), std::string::npos);
 }
 
+// glibc's printf is the reference; the Windows C library prints a not-a-number otherwise.
+#ifndef _WIN32
 // printf of a format and values, however long the text.
 template <typename... T>
 std::string Printed(const char* format, T... values) {
@@ -143,6 +145,7 @@ TEST(NmeaExport, PointsAreWhatPrintfWrote) {
     }
   }
 }
+#endif
 
 TEST(NmeaExport, HugeCoordinatesAreWrittenWhole) {
   const std::string text = FormatNmeaPoint(Point(0, 1e300, -1e300));

@@ -70,6 +70,8 @@ TEST(NumberWriter, TwoDigitsAndHexOverEveryByte) {
   }
 }
 
+// glibc's printf is the oracle of "%f"; the Windows C library's is not taken as one.
+#ifndef _WIN32
 TEST(NumberWriter, MicroDegreesAsPercentFOfTheQuotient) {
   size_t roundedUp = 0;
   for (const int32_t v : Int32Samples()) {
@@ -79,6 +81,10 @@ TEST(NumberWriter, MicroDegreesAsPercentFOfTheQuotient) {
   }
   // The table reaches both roundings of the last digit.
   EXPECT_GT(roundedUp, 1000u);
+}
+#endif
+
+TEST(NumberWriter, MicroDegreesOfKnownCoordinates) {
   // Values from the files that a reader knows: the smallest step, both signs, the ends.
   struct Case {
     int32_t units;
