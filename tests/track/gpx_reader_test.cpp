@@ -287,5 +287,62 @@ TEST_F(ReaderTest, UnsignedValuesWrittenAsNegativeNumbersReadBack) {
   EXPECT_EQ(consumer.points[0].elevation, 32767);  // kept within the 16-bit field
 }
 
+TEST_F(ReaderTest, LinesReadAlikeWhereverTheFilesBlocksEnd) {
+  // A filler line puts the block's end at every place within the point's lines; a block is 256 KB.
+  constexpr size_t kBlock = size_t{256} << 10;
+  Block b;
+  b.dist = "<dist>4242</dist>";
+  const std::string point = Lines(b);
+  for (size_t shift = 0; shift <= point.size() + 1; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string filler = std::string(kBlock - shift - 2, ' ') + "\r\n";
+    consumer = RecordingConsumer{};
+    Read(filler + point + point);
+    ASSERT_EQ(consumer.points.size(), 2u);
+    for (const tagTrackLog& p : consumer.points) {
+      EXPECT_EQ(p.distance, 4242u);
+      EXPECT_EQ(p.latitude, 35.5);
+      EXPECT_EQ(p.heartRate, 120);
+    }
+  }
+}
+
+TEST_F(ReaderTest, OddLinesReadAsBefore) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string line;   // between a point's position line and its end
+    uint32_t distance;  // of the point read
+    uint32_t speed;
+  };
+  const Case cases[] = {
+      {"LF only", "<dist>7</dist>\n", 7, 0},
+      {"CR inside", "<dist>7\r</dist>\r\n", 7, 0},
+      {"blanks before the tag", "   <dist>7</dist>\r\n", 7, 0},
+      {"NUL ends the number", "<dist>7\0" "8</dist>\r\n"s, 7, 0},
+      {"NUL before the tag", "\0<dist>7</dist>\r\n"s, 7, 0},
+      {"the earlier tag of the table wins", "<speed>5</speed><dist>7</dist>\r\n", 7, 0},
+      {"a later tag loses", "<dist>7</dist><speed>5</speed>\r\n", 7, 0},
+      {"a speed alone", "x<speed>5</speed>\r\n", 0, 5},
+      {"almost tags", "<dis>7 <spee>5 </dist <d <\r\n", 0, 0},
+      {"a number after blanks", "<dist> \t 7</dist>\r\n", 7, 0},
+      {"a plus sign", "<dist>+7</dist>\r\n", 7, 0},
+      {"twenty digits saturate", "<dist>99999999999999999999</dist>\r\n", 0xFFFFFFFFu, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    consumer = RecordingConsumer{};
+    Read("<trkpt lat=\"1\" lon=\"2\">\r\n" + c.line + "</trkpt>\r\n");
+    ASSERT_EQ(consumer.points.size(), 1u);
+    EXPECT_EQ(consumer.points[0].distance, c.distance);
+    EXPECT_EQ(consumer.points[0].speed, c.speed);
+  }
+  // A time line is read up to a NUL byte: its separators must come before one.
+  consumer = RecordingConsumer{};
+  Read("<trkpt lat=\"1\" lon=\"2\">\r\n<time>2016-05-01T16:30\0:00Z</time>\r\n</trkpt>\r\n"s);
+  ASSERT_EQ(consumer.points.size(), 1u);
+  EXPECT_EQ(consumer.points[0].time, 0u);
+}
+
 }  // namespace
 }  // namespace kemlog::track
