@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/common/png_chunks.h"
 #include "platform/picture.h"
 
 namespace kemlog::platform {
@@ -21,7 +22,9 @@ struct ImageGuard {
 
 bool DecodePicture(std::span<const uint8_t> encoded, Picture& out) {
   out = Picture{};
-  if (encoded.empty()) return false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  if (!IntactPngSize(encoded, width, height)) return false;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ImageGuard guard{&image};

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/common/png_chunks.h"
 #include "platform/picture.h"
 
 namespace kemlog::platform {
@@ -17,7 +18,6 @@ namespace {
 
 namespace gp = Gdiplus::DllExports;
 
-constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // GDI+'s PNG encoder.
 constexpr CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 
@@ -30,51 +30,6 @@ bool GdiplusReady() {
     return Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
   }();
   return ready;
-}
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-// CRC-32 as PNG chunks carry it.
-uint32_t ChunkCrc(const uint8_t* data, size_t size) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int bit = 0; bit < 8; ++bit) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-  return ~crc;
-}
-
-// The size a PNG's header claims; false unless the bytes are a PNG whose chunks are all there, each
-// with its right checksum, from the header to the end chunk. GDI+ reads other formats too, does not
-// check every checksum on every system, and would try to make room for any size: such bytes never
-// reach it.
-bool IntactPngSize(std::span<const uint8_t> encoded, uint32_t& width, uint32_t& height) {
-  if (encoded.size() < 8 || std::memcmp(encoded.data(), kPngSignature, sizeof kPngSignature) != 0) return false;
-  size_t at = sizeof kPngSignature;
-  for (bool first = true;; first = false) {
-    if (encoded.size() - at < 12) return false;  // length, type and checksum at least
-    const uint32_t length = BigEndian32(encoded.data() + at);
-    if (length > 0x7FFFFFFFu || encoded.size() - at - 12 < length) return false;
-    const uint8_t* type = encoded.data() + at + 4;
-    if (ChunkCrc(type, length + size_t{4}) != BigEndian32(type + 4 + length)) return false;
-    const bool header = std::memcmp(type, "IHDR", 4) == 0;
-    if (first != header) return false;  // the header comes first, and once
-    if (header) {
-      if (length != 13) return false;
-      width = BigEndian32(type + 4);
-      height = BigEndian32(type + 8);
-    }
-    if (std::memcmp(type, "IEND", 4) == 0) return true;
-    at += size_t{12} + length;
-  }
 }
 
 bool WithinLimit(uint64_t width, uint64_t height) {

@@ -82,12 +82,28 @@ TEST(DecodePicture, BadBytesAreRefusedAndLeaveThePictureEmpty) {
                                     40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,  // 1 x 1, 24 bits
                                     0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                     255, 0, 0, 0};  // the pixel (blue, green, red) and the row's padding
+  // The same picture with a text chunk before its end chunk, once whole and once with a checksum
+  // that does not fit (systems' libraries differ on such an ancillary chunk: it is refused on all).
+  std::vector<uint8_t> withText(good.begin(), good.end() - 12);
+  test::PutChunk(withText, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+  std::vector<uint8_t> textCrcWrong = withText;
+  textCrcWrong.back() ^= 0x40;
+  withText.insert(withText.end(), good.end() - 12, good.end());
+  textCrcWrong.insert(textCrcWrong.end(), good.end() - 12, good.end());
+  ASSERT_TRUE(DecodePicture(withText, picture));
+  // A chunk ahead of the header.
+  std::vector<uint8_t> textFirst(good.begin(), good.begin() + 8);
+  test::PutChunk(textFirst, "tEXt", {'a', 0, 'b'});
+  textFirst.insert(textFirst.end(), good.begin() + 8, good.end());
   struct Case {
     std::string name;
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
       {"empty", {}},
+      {"an ancillary chunk's checksum wrong", textCrcWrong},
+      {"a chunk before the header", textFirst},
+      {"the end chunk missing", std::vector<uint8_t>(good.begin(), good.end() - 12)},
       {"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8)},
       {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
       {"cut in the data", std::vector<uint8_t>(good.begin(), good.end() - 20)},
