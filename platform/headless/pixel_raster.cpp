@@ -120,7 +120,8 @@ void PixelRaster::BlendOver(const Picture& source, Point at) {
 Picture PixelRaster::Read(const Rect& area) const {
   const int64_t width = int64_t{area.right} - area.left;
   const int64_t height = int64_t{area.bottom} - area.top;
-  if (width <= 0 || height <= 0 || width * height > kMaxPicturePixels) return {};
+  // Spans of the whole int range multiply past int64: compare by division.
+  if (width <= 0 || height <= 0 || width > kMaxPicturePixels / height) return {};
   PixelRaster out(static_cast<int>(width), static_cast<int>(height));
   out.Copy(pixels_, Point{ClampToInt(-int64_t{area.left}), ClampToInt(-int64_t{area.top})}, std::nullopt);
   return out.Pixels();
