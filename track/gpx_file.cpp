@@ -204,7 +204,10 @@ class GpxReader {
                                             &GpxReader::HeartRate,  &GpxReader::Time};
     static_assert(std::size(kHandlers) == kNoTag);
     const std::string_view fromTag = line.substr(bestAt);
-    (this->*kHandlers[best])(fromTag, fromTag.substr(kTags[best].size()));
+    // Taken into a local first: g++ 12 with -fsanitize=bounds miscompiles a call through a member
+    // pointer read straight from an indexed array.
+    const Handler handler = kHandlers[best];
+    (this->*handler)(fromTag, fromTag.substr(kTags[best].size()));
   }
 
   // The text between the next two double quotes from pos on; pos moves past the closing quote.
