@@ -60,8 +60,9 @@ void PtyWatchHost::PullCable() {
     std::lock_guard lock(mutex_);
     watch_.Unplug();
   }
-  pty_.reset();
+  // Marked before the line goes, so that whoever sees the hang-up also sees the cable pulled.
   unplugged_ = true;
+  pty_.reset();
 }
 
 void PtyWatchHost::Serve() {

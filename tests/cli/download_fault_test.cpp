@@ -25,12 +25,14 @@
 #include "sim/simulated_watch.h"
 #include "track/device_time.h"
 #include "track/gpx_file.h"
+#include "tests/track/temp_folder.h"
 
 namespace kemlog::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;  // file name -> bytes
+using Files = track::testing::FolderFileMap;  // file name -> bytes
+using track::testing::FolderFiles;
 
 struct Result {
   int code = -1;
@@ -38,16 +40,6 @@ struct Result {
   std::string err;
   double seconds = 0;
 };
-
-Files FolderFiles(const fs::path& folder) {
-  Files files;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
 
 std::string FileName(const sim::WatchLog& log) {
   return track::GpxFileName(log.startTime + track::kLocalTimeOffset) + ".gpx";

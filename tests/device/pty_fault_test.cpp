@@ -23,12 +23,14 @@
 #include "sim/pty_watch_host.h"
 #include "sim/simulated_watch.h"
 #include "track/gpx_file.h"
+#include "tests/track/temp_folder.h"
 
 namespace kemlog::device {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;  // file name -> bytes
+using Files = track::testing::FolderFileMap;  // file name -> bytes
+using track::testing::FolderFiles;
 
 // The system's clock, except that the failure notice is noted instead of waited for: the notice's
 // three seconds are the popup's business, not the exchange's.
@@ -49,16 +51,6 @@ class NoticeClock : public platform::Clock {
   std::mutex mutex_;
   std::vector<uint32_t> notices_;
 };
-
-Files FolderFiles(const std::string& folder) {
-  Files files;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
 
 std::string FileName(const sim::WatchLog& log) {
   return fs::path(track::GpxFilePath(".", log.startTime + track::kLocalTimeOffset)).filename().string();

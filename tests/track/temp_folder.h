@@ -11,9 +11,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace kemlog::track::testing {
+
+// A folder's regular files by name, with their bytes.
+using FolderFileMap = std::map<std::string, std::string>;
+inline FolderFileMap FolderFiles(const std::filesystem::path& folder) {
+  FolderFileMap files;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
 
 class TempFolder {
  public:
