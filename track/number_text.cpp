@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -90,9 +91,42 @@ std::optional<T> ReadNumber(std::string_view text, size_t* used) {
   return negative ? -value : value;
 }
 
+constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr int kMostExactDecimals = 6;
+
+// "%.<decimals>f" of a value below 1e9 with at most six decimals, in integer digits: the value
+// times 10^decimals rounded as printf rounds, to the nearest on the double's exact binary value with
+// ties to even. The product's own rounding can only matter where it lands on a half exactly; its
+// exact error (from fma) then tells which side the true product lies on. False for anything else.
+bool AppendFixedShort(std::string& out, double value, int decimals) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e9) || decimals < 0 || decimals > kMostExactDecimals) return false;  // NaN too
+  const uint64_t scale = kPowersOfTen[decimals];
+  const double product = magnitude * static_cast<double>(scale);  // below 2^53: halves are exact
+  const double error = std::fma(magnitude, static_cast<double>(scale), -product);
+  const double whole = std::floor(product);
+  const double fraction = product - whole;
+  auto digits = static_cast<uint64_t>(whole);
+  const bool tie = fraction == 0.5 && error == 0;
+  if (fraction > 0.5 || (fraction == 0.5 && error > 0) || (tie && digits % 2 == 1)) ++digits;
+  char text[32];
+  char* at = text;
+  if (std::signbit(value)) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text, digits / scale).ptr;
+  if (decimals > 0) {
+    *at++ = '.';
+    uint64_t rest = digits % scale;
+    for (int i = decimals - 1; i >= 0; --i, rest /= 10) at[i] = static_cast<char>('0' + rest % 10);
+    at += decimals;
+  }
+  out.append(text, at);
+  return true;
+}
+
 }  // namespace
 
 void AppendFixed(std::string& out, double value, int decimals) {
+  if (AppendFixedShort(out, value, decimals)) return;
   char text[kFixedTextSize];
   const std::to_chars_result result =
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::clamp(decimals, 0, kMaxFixedDecimals));

@@ -66,6 +66,22 @@ TEST_F(NumberText, FixedIsPrintfsFixedNotation) {
   EXPECT_EQ(out, "lat=35.500000");
 }
 
+// Values at and beside the halves between two outputs, where the product with the power of ten
+// rounds onto the half though the value itself lies to one side of it.
+TEST_F(NumberText, FixedRoundsNearHalvesAsPrintfDoes) {
+  std::mt19937_64 random(71);
+  for (const int decimals : {0, 1, 2, 4, 6}) {
+    const double scale = std::pow(10.0, decimals);
+    for (int i = 0; i < 20000; ++i) {
+      const double half = (static_cast<double>(random() % 2000000000) + 0.5) / scale;
+      for (const double value : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), -half,
+                                 -std::nextafter(half, 0.0)}) {
+        ASSERT_EQ(Fixed(value, decimals), Printf(value, decimals)) << value << " with " << decimals;
+      }
+    }
+  }
+}
+
 TEST_F(NumberText, FixedMatchesPrintfForRandomCoordinatesAndBitPatterns) {
   std::mt19937_64 random(4170);
   std::uniform_int_distribution<int32_t> units(-108000000, 108000000);  // 1/600000 degree
