@@ -276,19 +276,43 @@ class GpxReader {
     consumer_.OnHeartRate(record_.heartRate);
   }
 
+  // The six numbers of a time text in the form the program writes, "dddd-dd-ddTdd:dd:ddZ", read at
+  // their fixed places; false for any other form.
+  static bool ExactTimeFields(std::string_view text, int64_t (&values)[6]) {
+    static constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+    if (text.size() < kForm.size()) return false;
+    for (size_t i = 0; i < kForm.size(); ++i) {
+      const bool digit = text[i] >= '0' && text[i] <= '9';
+      if (kForm[i] == '0' ? !digit : text[i] != kForm[i]) return false;
+    }
+    static constexpr size_t kStarts[6] = {0, 5, 8, 11, 14, 17};
+    for (size_t f = 0; f < 6; ++f) {
+      int64_t value = 0;
+      for (size_t i = kStarts[f]; kForm[i] == '0'; ++i) value = value * 10 + (text[i] - '0');
+      values[f] = value;
+    }
+    return true;
+  }
+
+  // The six numbers before the separators "--T::Z" in turn, each read as strtoll reads it; false
+  // when a separator is missing.
+  static bool TimeFields(std::string_view text, int64_t (&values)[6]) {
+    static constexpr char kSeparators[6] = {'-', '-', 'T', ':', ':', 'Z'};
+    for (size_t i = 0; i < 6; ++i) {
+      const size_t separator = text.find(kSeparators[i]);
+      if (separator == std::string_view::npos) return false;
+      values[i] = TextToInteger(text.substr(0, separator));
+      text.remove_prefix(separator + 1);
+    }
+    return true;
+  }
+
   // "yyyy-mm-ddThh:mm:ssZ", up to the first NUL byte. A line without all six separators, with a month
   // outside 1..12 or with a time past the largest device count is skipped: it changes nothing and
   // raises nothing.
   void Time(std::string_view, std::string_view text) {
-    static constexpr char kSeparators[6] = {'-', '-', 'T', ':', ':', 'Z'};
-    text = UpToNul(text);
     int64_t values[6] = {};
-    for (size_t i = 0; i < 6; ++i) {
-      const size_t separator = text.find(kSeparators[i]);
-      if (separator == std::string_view::npos) return;
-      values[i] = TextToInteger(text.substr(0, separator));
-      text.remove_prefix(separator + 1);
-    }
+    if (!ExactTimeFields(text, values) && !TimeFields(UpToNul(text), values)) return;
     if (values[1] < 1 || values[1] > 12) return;
     DeviceTime t;
     t.year = static_cast<uint8_t>(static_cast<uint64_t>(values[0]) - 2000u);  // years since 2000, modulo 256

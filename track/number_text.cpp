@@ -133,7 +133,49 @@ void AppendFixed(std::string& out, double value, int decimals) {
   if (result.ec == std::errc{}) out.append(text, result.ptr);
 }
 
-std::optional<double> ReadDouble(std::string_view text, size_t* used) { return ReadNumber<double>(text, used); }
+namespace {
+
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kMostExactDigits = 15;
+
+// A plain decimal such as "-35.681340": digits, and a point with at least one digit after it, no
+// exponent, at most 15 digits. Its digits and its power of ten are both exact doubles, so one
+// division rounds the value correctly, as strtod does. Nothing for any other form.
+std::optional<double> PlainDecimal(std::string_view text, size_t* used) {
+  const bool negative = !text.empty() && text[0] == '-';
+  size_t at = negative ? 1 : 0;
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = 0;
+  const auto takeDigits = [&](bool fraction) {
+    const size_t first = at;
+    for (; at < text.size() && IsDigit(text[at], false) && count <= kMostExactDigits; ++at, ++count) {
+      digits = digits * 10 + static_cast<uint64_t>(text[at] - '0');
+      if (fraction) ++decimals;
+    }
+    return at > first;
+  };
+  if (!takeDigits(false)) return std::nullopt;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (!takeDigits(true)) return std::nullopt;
+  }
+  if (count > kMostExactDigits) return std::nullopt;
+  if (at < text.size()) {
+    const char next = Lower(text[at]);
+    if (next == 'e' || next == 'x' || next == '.') return std::nullopt;  // an exponent, hex, a second point
+  }
+  const double value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+  if (used != nullptr) *used = at;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<double> ReadDouble(std::string_view text, size_t* used) {
+  if (const std::optional<double> plain = PlainDecimal(text, used)) return plain;
+  return ReadNumber<double>(text, used);
+}
 
 std::optional<float> ReadFloat(std::string_view text, size_t* used) { return ReadNumber<float>(text, used); }
 

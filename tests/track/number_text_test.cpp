@@ -129,6 +129,37 @@ TEST_F(NumberText, ReadIsStrtodWithThePointOnly) {
   }
 }
 
+// Plain decimals as the files hold them, and their neighbours in form: the digits' count around
+// the most that a double holds exactly, and what may follow them.
+TEST_F(NumberText, PlainDecimalsReadAsStrtodReadsThem) {
+  std::mt19937_64 random(2017);
+  std::vector<std::string> texts = {"123456789012345", "1234567890123456", "12345678.9012345", "1234567.89012345678",
+                                    "0.000000000000001", "-0.0", "-0", "00000000000000012.5", "9007199254740993",
+                                    "1.5e3", "1.5E", "2.5x", "3.", "4.e1", "5..5", "-35.681340\"", "139.748190</ele>"};
+  for (int i = 0; i < 20000; ++i) {
+    const int decimals = static_cast<int>(random() % 16);
+    const int64_t units = static_cast<int64_t>(random() % 2000000000000000ull) - 1000000000000000;
+    std::string text = std::to_string(units);
+    if (decimals > 0) {
+      const bool negative = text[0] == '-';
+      std::string digits = negative ? text.substr(1) : text;
+      if (digits.size() <= static_cast<size_t>(decimals)) digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+      digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+      text = (negative ? "-" : "") + digits;
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    char* end = nullptr;
+    const double expected = std::strtod(text.c_str(), &end);
+    size_t used = 0;
+    const std::optional<double> read = ReadDouble(text, &used);
+    ASSERT_TRUE(read) << text;
+    ASSERT_TRUE(SameValue(*read, expected)) << text << ": " << *read << " instead of " << expected;
+    ASSERT_EQ(used, static_cast<size_t>(end - text.c_str())) << text;
+  }
+}
+
 TEST_F(NumberText, ReadStopsAtTheEndOfTheView) {
   const std::string_view text = std::string_view("12.75", 4);
   size_t used = 0;
