@@ -3,6 +3,7 @@
 #include "track/gpx_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -161,9 +162,16 @@ size_t TagAt(std::string_view text) {
       {4, kNoTag},  // 's': <speed>
       {5, kNoTag},  // 'c': <calorie>
   };
+  // The row of kCandidates for each byte, one past the last row for bytes that start no tag.
+  static constexpr auto kRows = [] {
+    std::array<uint8_t, 256> rows{};
+    rows.fill(static_cast<uint8_t>(kSecondBytes.size()));
+    for (size_t i = 0; i < kSecondBytes.size(); ++i) rows[static_cast<uint8_t>(kSecondBytes[i])] = static_cast<uint8_t>(i);
+    return rows;
+  }();
   if (text.size() < 2) return kNoTag;
-  const size_t row = kSecondBytes.find(text[1]);
-  if (row == std::string_view::npos) return kNoTag;
+  const size_t row = kRows[static_cast<uint8_t>(text[1])];
+  if (row == kSecondBytes.size()) return kNoTag;
   for (const size_t tag : kCandidates[row]) {
     if (tag != kNoTag && text.starts_with(kTags[tag])) return tag;
   }
