@@ -23,6 +23,7 @@
 #include "platform/picture.h"
 #include "sim/simulated_watch.h"
 #include "sim/watch_logs.h"
+#include "tests/device/test_files.h"
 #include "track/device_time.h"
 
 using namespace kemlog;
@@ -103,19 +104,6 @@ Bytes VersionTranscript() {
   return line.Sent();
 }
 
-// A GPS data file of `size` bytes whose header describes it.
-Bytes GpsDataFile(uint32_t size) {
-  Bytes bytes(size, 0x5A);
-  const uint32_t words[7] = {0x55AAFFFF, 32, size - 1, 5, 0x00070012, 6, 7};
-  uint32_t sum = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    const uint32_t w = i < 7 ? words[i] : sum;
-    if (i < 7) sum += w;
-    for (size_t b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(w >> (8 * b));
-  }
-  return bytes;
-}
-
 Bytes FirmwareImage(size_t body) {
   Bytes image(device::kFirmwareHeaderSize + body, 0);
   const std::string model = device::kFirmwareModelText;
@@ -188,8 +176,8 @@ int main(int argc, char** argv) {
              Join(LittleEndian32(static_cast<uint32_t>(start)), {t.year, t.month, t.day, t.hour, t.minute, t.second}));
   corpus.Put("device_time_fuzz", "largest_count", Join(LittleEndian32(INT32_MAX), {68, 1, 19, 3, 14, 7}));
 
-  corpus.Put("gps_data_file_fuzz", "valid_96_bytes", GpsDataFile(96));
-  corpus.Put("gps_data_file_fuzz", "valid_header_only", GpsDataFile(32));
+  corpus.Put("gps_data_file_fuzz", "valid_96_bytes", testing::GpsDataFileBytes(96));
+  corpus.Put("gps_data_file_fuzz", "valid_header_only", testing::GpsDataFileBytes(32));
   corpus.Put("firmware_file_fuzz", "image_300_bytes", FirmwareImage(300));
   corpus.Put("firmware_file_fuzz", "image_one_packet", FirmwareImage(128));
   corpus.Put("png_codec_fuzz", "rgba_5x3", SmallPng());
